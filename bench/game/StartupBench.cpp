@@ -44,6 +44,7 @@
 #include <SDL.h>
 
 #include "../BenchClocks.h"
+#include "PlayerChild.h"
 #include "graphicslib/SubSystemGL.h"
 
 extern char** environ;
@@ -220,25 +221,8 @@ struct TFreshHome {
     }
 };
 
-// The environment of the child: this one's, less what would reach a display
-// or another home, plus the drivers and the frame count.
-std::vector<std::string> ChildEnvironment(const TFreshHome& home) {
-    std::vector<std::string> out;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_DATA_HOME" || name == "XDG_RUNTIME_DIR" ||
-            name == "SDL_VIDEODRIVER" || name == "SDL_AUDIODRIVER" || name == "QM_PLAY_FRAMES")
-            continue;
-        out.push_back(entry);
-    }
-    out.push_back("XDG_DATA_HOME=" + home.folder + "/data");
-    out.push_back("XDG_RUNTIME_DIR=" + home.folder + "/run");
-    out.push_back("SDL_VIDEODRIVER=offscreen");
-    out.push_back("SDL_AUDIODRIVER=dummy");
-    out.push_back("QM_PLAY_FRAMES=1");
-    return out;
-}
+// The environment of the child, ended after its first frame.
+std::vector<std::string> ChildEnvironment(const TFreshHome& home) { return PlayerChildEnvironment(home.folder, 1); }
 
 // The time of the player's first frame, from the line it logs after its
 // frames (QM_PLAY_FRAMES=1: after the first): the log stamps the local time

@@ -136,10 +136,13 @@ void TShaderConstantBuffer::SetMat3(const char* name, const float* values) {
 }
 
 void TShaderConstantBuffer::SetMat3(const char* name, const TMatrix3& m) {
-    static constexpr int kOrder[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
-    uint32_t slots[9];
-    for (int i = 0; i < 9; ++i) slots[i] = Bits(m.m[kOrder[i]]);
-    WriteSlots(name, slots, 9, true);
+    // Each of the three rows takes a register of its own, as both Direct3D
+    // versions place a 3 x 3 matrix; the fourth slot of the first two rows is
+    // padding that the program never reads.
+    static constexpr int kOrder[11] = {0, 3, 6, -1, 1, 4, 7, -1, 2, 5, 8};
+    uint32_t slots[11];
+    for (int i = 0; i < 11; ++i) slots[i] = kOrder[i] < 0 ? 0u : Bits(m.m[kOrder[i]]);
+    WriteSlots(name, slots, 11, true);
 }
 
 void TShaderConstantBuffer::SetMat4(const char* name, const float* values) {

@@ -509,6 +509,18 @@ void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transfor
         clip.y -= part.srcY0;
         const float uL = (float(clip.x) + part.pageX) / tw, uR = (float(clip.x + clip.width) + part.pageX) / tw;
         const float vT = (float(clip.y) + part.pageY) / th, vB = (float(clip.y + clip.height) + part.pageY) / th;
+        // A batch is drawn with one texture: a quad from another page or
+        // target draws what is batched so far (with its own texture still
+        // bound) and starts the batch again.
+        if (batchActive && batchCount > 0 && batchKind == 1 &&
+            (batchTexture != pageTexture || batchTarget != (pageTexture ? nullptr : part.renderTarget))) {
+            FlushBatch();
+            batchData.clear();
+            batchCount = 0;
+            batchSetupPending = true;
+        }
+        batchTexture = pageTexture;
+        batchTarget = pageTexture ? nullptr : part.renderTarget;
         use->Use();
         if (pageTexture)
             pageTexture->Bind(0);

@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 #include "render/pictures/PicturePreload.h"
+#include "render/pictures/SamplerPictures.h"
 
 #include <SDL.h>
 
@@ -58,7 +59,10 @@ TRenderer::~TRenderer() {
     // could hand a picture to goes.
     preloadQueue.reset();
     if (batchActive) EndLineBatch();
-    if (GetPictureRenderer() == this) SetPictureRenderer(nullptr);
+    if (GetPictureRenderer() == this) {
+        SetPictureRenderer(nullptr);
+        RegisterSamplerPictures(false);
+    }
     // Device resources go before the device does.
     spriteCache.Clear();
     pendingPictures.clear();
@@ -130,7 +134,12 @@ bool TRenderer::InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewp
     tunnelProgram = device->CreateShader();
     commitShiftProgram = device->CreateShader();
     initialised = true;
-    if (!GetPictureRenderer()) SetPictureRenderer(this);
+    // Sampler constants that a game names by picture file load through the
+    // same pictures as everything the renderer draws.
+    if (!GetPictureRenderer()) {
+        SetPictureRenderer(this);
+        RegisterSamplerPictures(true);
+    }
     return true;
 }
 

@@ -360,6 +360,9 @@ public:
     // Line and sprite-quad batch: kind 0 lines, 1 sprite quads; the count is
     // vertices for lines and indices for quads.
     bool batchActive = false;
+    // The texture (or render target) the batched quads read.
+    TTexture* batchTexture = nullptr;
+    TFramebuffer* batchTarget = nullptr;
     bool batchSetupPending = false;
     int32_t batchCount = 0;
     int32_t batchKind = 0;

@@ -3,6 +3,8 @@
 // Quill's inventory, the cloud drifting over the sky and the 3D lantern.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -184,31 +186,37 @@ TEST_F(PlayerWindow, TheWindmillsSailsTurn) {
 
 // The lantern left of the tree is a 3D model, rendered through the GL
 // device into its own picture: the start action sets it down at (50, 345) of
-// the game, and its purple box shows there in both screenshots, standing on
-// that row, and nowhere else.
-TEST_F(PlayerWindow, TheLanternIsDrawnAsA3DModel) {
-    auto purple = [](uint32_t p) {
-        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-        return r > 90 && b > 80 && g * 2 < std::min(r, b);
+// the game. In both screenshots it stands there on that row, and the light
+// gives its amber panes and brass roof more than two tones: a lit model, not
+// a flat card.
+TEST_F(PlayerWindow, TheLanternIsDrawnAsALitModelWhereItStands) {
+    // The lawn is green; the lantern is iron, amber glass and brass.
+    auto lantern = [](uint32_t p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF;
+        return g <= r + 25;
     };
     for (const Screenshot* shot : {&screen, &later}) {
-        int count = 0, bottom = -1, elsewhere = 0;
-        for (int y = 0; y < 360; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (!purple(shot->At(80 + x, 120 + y))) continue;
-                if (x < 110 && y >= 240) {
-                    ++count;
-                    bottom = std::max(bottom, y);
-                } else {
-                    ++elsewhere;
-                }
+        int count = 0, left = 640, right = -1, bottom = -1;
+        std::map<int, int> tones;  // lit amber and brass pixels by brightness, in steps of 16
+        for (int y = 285; y < 360; ++y)
+            for (int x = 0; x < 110; ++x) {
+                const uint32_t p = shot->At(80 + x, 120 + y);
+                if (!lantern(p)) continue;
+                ++count;
+                left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                if (r > 120 && r >= g && g > b) ++tones[(r + g + b) / 3 / 16];
             }
-        EXPECT_GT(count, 100);
-        // Seen from a little above, the front edge of its base lies a few
-        // rows below the row it stands on.
+        EXPECT_GT(count, 200);
+        // Around its column, and seen from a little above, the front edge of
+        // its base a few rows below the row it stands on.
+        EXPECT_LE(left, 50);
+        EXPECT_GE(right, 50);
         EXPECT_GE(bottom, 345);
         EXPECT_LE(bottom, 355);
-        EXPECT_EQ(elsewhere, 0);
+        int lit = 0;
+        for (const auto& [tone, pixels] : tones) lit += pixels >= 4 ? 1 : 0;
+        EXPECT_GT(lit, 2) << "tones seen: " << tones.size();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/FileTestSupport.h"
@@ -111,11 +112,11 @@ const TGoldenCase kGolden[] = {
     {"HLSL 3.0 constant rows", kThreeUniforms, true, kTargetHlsl3, true, "#a;0;1;b;4;2;c;8;0;#size;24;"},
     {"HLSL 3.0 registers", kThreeUniforms, true, kTargetHlsl3, false,
      "float a : register(c0);\nfloat2 b : register(c1);\ncolumn_major matrix c : register(c2);\n"},
-    {"HLSL 4.0 packed constants", kThreeUniforms, true, kTargetHlsl4, true, "#a;0;1;b;1;2;c;4;0;#size;20;"},
+    {"HLSL 4.0 packed constants", kThreeUniforms, true, kTargetHlsl4, true, "#a;0;1;b;2;2;c;4;0;#size;20;"},
     {"HLSL 4.0 size line", kThreeUniforms, true, kTargetHlsl4, false, "//size 20\n"},
     {"array elements", kLights, true, kTargetHlsl4, true, "#lights[0];0;lights[1];4;#size;8;"},
-    {"struct vector stays in the row", kStructFits, true, kTargetHlsl4, true, "#s.x;0;0;s.y;1;0;#size;4;"},
-    {"struct vector moves to the next row", kStructMoves, true, kTargetHlsl4, true, "#s.x;0;0;s.y;4;0;#size;7;"},
+    {"struct vec3 takes a register of its own", kStructFits, true, kTargetHlsl4, true, "#s.x;0;0;s.y;4;0;#size;8;"},
+    {"struct vector moves to the next row", kStructMoves, true, kTargetHlsl4, true, "#s.x;0;0;s.y;4;0;#size;8;"},
     {"sampler records", kTwoSamplers, true, kTargetHlsl4, true, "#_t_first;0;5;_t_second;1;5;#size;0;"},
     {"sampler declarations", kTwoSamplers, true, kTargetHlsl4, false,
      "SamplerState first_samp : register(s0);\nTexture2D first : register(t0);\n"
@@ -144,8 +145,8 @@ const TGoldenCase kGolden[] = {
     {"declaration on first assignment", kOperators, true, kTargetHlsl4, false,
      "  float x = (a + (b * a));\n  x = a;\n"},
     {"pow wraps its base", kOperators, true, kTargetGlslEs, false, "pow(abs(a), b)"},
-    {"mix is lerp on HLSL", kOperators, true, kTargetHlsl3, false, "lerp(a, b, 0.500000)"},
-    {"mix stays on Metal", kOperators, true, kTargetMetal, false, "mix(constants.a, constants.b, 0.500000)"},
+    {"mix is lerp on HLSL", kOperators, true, kTargetHlsl3, false, "lerp(a, b, 0.5)"},
+    {"mix stays on Metal", kOperators, true, kTargetMetal, false, "mix(constants.a, constants.b, 0.5)"},
     {"fract is frac on HLSL", kOperators, true, kTargetHlsl4, false, "frac(a)"},
     {"fract on GLSL ES", kOperators, true, kTargetGlslEs, false, "fract(a)"},
     {"atan of two", kOperators, true, kTargetHlsl4, false, "atan2(a, b)"},
@@ -162,13 +163,13 @@ const TGoldenCase kGolden[] = {
     {"swizzle", kOperators, true, kTargetHlsl4, false, "v.wzyx"},
     {"conditional expression", kOperators, true, kTargetHlsl4, false, "float c = ((a > b) ? a : b);"},
     {"statement increment", kOperators, true, kTargetHlsl4, false, "  i++;\n"},
-    {"constant formatting", kOperators, true, kTargetHlsl4, false, "0.500000"},
+    {"constant formatting", kOperators, true, kTargetHlsl4, false, "0.5)"},
     {"fragment entry HLSL", kOperators, true, kTargetHlsl4, false,
      "float4 main(PS_INPUT input) : SV_TARGET\n{\n  float4 outColor;\n"},
     {"fragment entry PSSL", kOperators, true, kTargetPssl, false, " main(PS_INPUT input) : S_TARGET_OUTPUT\n"},
-    {"GLSL output on SPIR-V", kNoUniforms, true, kTargetSpirv, false, "  uFragColor = vec4(0.500000"},
+    {"GLSL output on SPIR-V", kNoUniforms, true, kTargetSpirv, false, "  uFragColor = vec4(0.5"},
     {"vertex output names", kExampleVertex, false, kTargetHlsl3, false,
-     "output.Position = mul(float4(input.position, 0.000000, 1.000000),mvp_mat);\n  return output;\n}\n"},
+     "output.Position = mul(float4(input.position, 0.0, 1.0),mvp_mat);\n  return output;\n}\n"},
 };
 
 TEST(CrossCompiler, GoldenTexts) {
@@ -239,13 +240,12 @@ TEST(CrossCompiler, FailuresGiveAnEmptyResultAndTheLog) {
                                    true, kTargetHlsl4, true, errors)
                     .empty());
     EXPECT_FALSE(errors.empty());
-    // A construct without a translation comes out as its description, which
-    // the compiler stand-in then rejects.
+    // A construct without a translation refuses the stage, naming it.
     errors.clear();
-    const char* unsupported = "uniform mat4 m;\nuniform vec4 v;\nvoid main() { gl_FragColor = v * m; }\n";
-    EXPECT_NE(Translate(unsupported, true, kTargetHlsl4).find("vector-times-matrix"), std::string::npos);
+    const char* unsupported = "uniform int n;\nvoid main() { gl_FragColor = vec4(float(n), 0.0, 0.0, 1.0); "
+                              "if (gl_FrontFacing) gl_FragColor = vec4(0.5); }\n";
     EXPECT_TRUE(TranslateGlslStage(kVertexStub, unsupported, true, kTargetHlsl4, true, errors).empty());
-    EXPECT_FALSE(errors.empty());
+    EXPECT_NE(errors.find("cannot translate gl_FrontFacing"), std::string::npos) << errors;
 }
 
 TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
@@ -323,6 +323,305 @@ TEST(CrossCompilerTool, PrintsTheTranslationOrTheErrorAndExitsOne) {
     EXPECT_NE(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + folder.OS("missing.glsl") + "'", &output), 1);
     EXPECT_EQ(RunShell("'" + tool + "' --target x '" + good + "'", &output), 1);
+}
+
+}  // namespace
+
+#include <map>
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+
+namespace {
+
+// Byte offsets of the constants of an HLSL text as glslang's HLSL front end
+// places them under HLSL's packing rules; each array element by name.
+std::map<std::string, int> ReflectedOffsets(const std::string& hlsl, bool fragment, int& blockSize, std::string& log) {
+    EnsureGlslangInitialised();
+    const EShLanguage stage = fragment ? EShLangFragment : EShLangVertex;
+    glslang::TShader shader(stage);
+    const char* text = hlsl.c_str();
+    shader.setStrings(&text, 1);
+    shader.setEntryPoint("main");
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
+    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    shader.setEnvTarget(glslang::EShTargetNone, glslang::EShTargetSpv_1_0);
+    const EShMessages messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslOffsets);
+    std::map<std::string, int> offsets;
+    blockSize = 0;
+    glslang::TProgram program;
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        log = shader.getInfoLog();
+        return offsets;
+    }
+    program.addShader(&shader);
+    if (!program.link(messages) || !program.buildReflection(EShReflectionDefault | EShReflectionAllBlockVariables |
+                                                            EShReflectionSeparateBuffers)) {
+        log = program.getInfoLog();
+        return offsets;
+    }
+    for (int i = 0; i < program.getNumUniformVariables(); ++i) {
+        const glslang::TObjectReflection& uniform = program.getUniform(i);
+        if (uniform.offset < 0) continue;  // a texture or sampler, outside the block
+        std::string name = uniform.name;
+        const size_t bracket = name.rfind("[0]");
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos && uniform.topLevelArraySize > 1) {
+            // A member of an array of structures, reflected once for all
+            // elements.
+            for (int e = 0; e < uniform.topLevelArraySize; ++e)
+                offsets[name.substr(0, dot) + "[" + std::to_string(e) + "]" + name.substr(dot)] =
+                    uniform.offset + e * uniform.topLevelArrayStride;
+        } else if (uniform.size > 1) {
+            if (bracket != std::string::npos && bracket + 3 == name.size()) name.resize(bracket);
+            for (int e = 0; e < uniform.size; ++e)
+                offsets[name + "[" + std::to_string(e) + "]"] = uniform.offset + e * uniform.arrayStride;
+        } else if (dot == std::string::npos || name.find('[') != std::string::npos) {
+            // (A member of an array of structures also comes once without an
+            // element, which names no constant.)
+            offsets[name] = uniform.offset;
+        }
+    }
+    for (int i = 0; i < program.getNumUniformBlocks(); ++i)
+        blockSize = std::max(blockSize, program.getUniformBlock(i).size);
+    return offsets;
+}
+
+TEST(CrossCompiler, Hlsl4ConstantLayoutsAreWhereGlslangReflectionPutsThem) {
+    int checked = 0;
+    for (const std::string& name : BuiltInShaderNames()) {
+        std::string container;
+        ASSERT_TRUE(FindBuiltInShader(container, name.c_str()));
+        for (const char* stage : {"vs", "ps"}) {
+            SCOPED_TRACE(name + " " + stage);
+            ShaderStageData data;
+            ASSERT_TRUE(ReadShaderContainer(container, name.c_str(), "hlsl4", stage, data));
+            TD3DShaderCode code;
+            ASSERT_TRUE(DecodeD3DBytecode(data.code.data(), data.code.size(), code));
+            int blockSize = 0;
+            std::string log;
+            const std::map<std::string, int> reflected = ReflectedOffsets(code.body, stage[0] == 'p', blockSize, log);
+            EXPECT_TRUE(log.empty()) << log;
+            // A block the stage never reads is not reflected at all.
+            if (reflected.empty()) continue;
+            int constants = 0;
+            for (const ShaderUniformRecord& record : data.uniforms) {
+                if (record.kind == 5) continue;  // samplers name registers, not offsets
+                ++constants;
+                const auto found = reflected.find(record.name);
+                ASSERT_NE(found, reflected.end()) << record.name << "\n" << code.body;
+                EXPECT_EQ(record.offset * 4, found->second) << record.name;
+                ++checked;
+            }
+            std::string unlisted;
+            for (const auto& entry : reflected) {
+                bool listed = false;
+                for (const ShaderUniformRecord& record : data.uniforms) listed = listed || record.name == entry.first;
+                if (!listed) unlisted += " " + entry.first;
+            }
+            EXPECT_EQ(constants, int(reflected.size())) << "reflected, not listed:" << unlisted;
+            // The block the back end allocates holds all that the HLSL reads.
+            EXPECT_GE((data.constantSize * 4 + 15) / 16 * 16, blockSize);
+        }
+    }
+    EXPECT_GT(checked, 150);
+}
+
+TEST(CrossCompiler, Hlsl4PackingOfTheHardCases) {
+    // A vec2 after three floats, a mat3 (three registers), a float after it
+    // (a register of its own), an array of floats (a register each), a float
+    // after it, a vec2 after that float and a vec3 after a float.
+    const std::string source = "uniform float a;\nuniform float b;\nuniform float c;\nuniform vec2 resolution;\n"
+                               "uniform mat3 m;\nuniform float after;\nuniform float list[3];\nuniform float tail;\n"
+                               "uniform vec2 direction;\nuniform float single;\nuniform vec3 colour;\n"
+                               "void main() { gl_FragColor = vec4(m * vec3(resolution + direction, a + b + c), after + "
+                               "list[0] + list[1] + list[2] + tail + single + colour.x); }\n";
+    const std::string entry = Translate(source, true, kTargetHlsl4, true);
+    EXPECT_EQ(LayoutOf(entry), "#a;0;1;b;1;1;c;2;1;resolution;4;2;m;8;0;after;20;1;list[0];24;list[1];28;list[2];32;"
+                               "tail;36;1;direction;38;2;single;40;1;colour;44;3;#size;47;");
+    int blockSize = 0;
+    std::string log;
+    const std::map<std::string, int> reflected =
+        ReflectedOffsets(Translate(source, true, kTargetHlsl4), true, blockSize, log);
+    ASSERT_TRUE(log.empty()) << log;
+    EXPECT_EQ(reflected.at("resolution"), 16);
+    EXPECT_EQ(reflected.at("m"), 32);
+    EXPECT_EQ(reflected.size(), 13u);
+    for (const auto& [name, offset] : reflected)
+        EXPECT_NE(LayoutOf(entry).find(name + ";" + std::to_string(offset / 4) + ";"), std::string::npos)
+            << name << " at " << offset;
+}
+
+}  // namespace
+
+namespace {
+
+// Ten shaders as a game's author writes them, each through every target the
+// outside tools here can judge: GLSL ES and HLSL by glslangValidator (the
+// HLSL by its HLSL front end), GLSL 4.50 by glslangValidator and spirv-val.
+// PSSL and Metal have no compiler on this machine.
+const char* const kPlainVertex = "attribute vec2 position;\nattribute vec2 uv;\nuniform mat4 mvp_mat;\n"
+                                 "varying vec2 v_uv;\n"
+                                 "void main() { v_uv = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n";
+
+struct TOrdinaryShader {
+    const char* what;
+    const char* vertex;    // kPlainVertex when null
+    const char* fragment;  // a stub when null
+};
+
+const TOrdinaryShader kOrdinaryShaders[] = {
+    {"loop with continue and break", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec4 sum = vec4(0.0);\n  for (int i = 0; i < 8; i++) {\n    if (i == 2) continue;\n"
+     "    if (i == 6) break;\n    sum += texture2D(tex, v_uv + vec2(float(i) * 0.01, 0.0));\n  }\n"
+     "  gl_FragColor = sum / 5.0;\n}\n"},
+    {"local array", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void main() {\n  float w[3];\n  w[0] = 0.25;\n  w[1] = 0.5;\n  w[2] = 0.25;\n  vec4 c = vec4(0.0);\n"
+     "  for (int i = 0; i < 3; i++) c += w[i] * texture2D(tex, v_uv + vec2(0.0, float(i - 1) * 0.02));\n"
+     "  gl_FragColor = c;\n}\n"},
+    {"structures", nullptr,
+     "struct Light { vec3 colour; float reach; };\nuniform Light lamp;\nvarying vec2 v_uv;\n"
+     "Light Dimmed(Light l) { return Light(l.colour * 0.5, l.reach); }\n"
+     "void main() {\n  Light local = Light(vec3(1.0, 0.8, 0.6), 2.0);\n  Light dim = Dimmed(lamp);\n"
+     "  float f = clamp(1.0 - length(v_uv - vec2(0.5)) / local.reach, 0.0, 1.0);\n"
+     "  gl_FragColor = vec4(local.colour * f + dim.colour, 1.0);\n}\n"},
+    {"matrices", nullptr,
+     "uniform mat3 grade;\nuniform mat4 view;\nvarying vec2 v_uv;\n"
+     "void main() {\n  mat3 turn = mat3(vec3(0.0, 1.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3(0.0, 0.0, 1.0));\n"
+     "  mat3 both = turn * grade;\n  vec3 p = both * vec3(v_uv, 1.0);\n  vec3 q = vec3(v_uv, 1.0) * turn;\n"
+     "  vec3 column = turn[1];\n  vec4 r = view * vec4(p, 1.0);\n"
+     "  gl_FragColor = vec4(p + q + column, r.w);\n}\n"},
+    {"texture fetches", nullptr,
+     "uniform sampler2D picture;\nuniform sampler2D offsets;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec2 shift = texture2D(offsets, v_uv).rg * 2.0 - 1.0;\n"
+     "  vec4 c = texture2D(picture, v_uv + shift * 0.01);\n  gl_FragColor = vec4(c.rgb * c.a, c.a);\n}\n"},
+    {"out parameters", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void Split(vec4 c, out vec3 rgb, out float alpha) {\n  rgb = c.rgb;\n  alpha = c.a;\n}\n"
+     "void Brighten(inout vec3 c) { c = c * 1.2; }\n"
+     "void main() {\n  vec3 rgb;\n  float alpha;\n  Split(texture2D(tex, v_uv), rgb, alpha);\n"
+     "  Brighten(rgb);\n  gl_FragColor = vec4(rgb, alpha);\n}\n"},
+    {"conditions and discard", nullptr,
+     "uniform float threshold;\nuniform bool inverted;\nuniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec4 c = texture2D(tex, v_uv);\n  bool dark = c.r < threshold && !(c.g > 0.9);\n"
+     "  if (!inverted && dark) discard;\n  float k = (dark || inverted) ? 0.5 : 1.0;\n"
+     "  if (c.b > 0.5) {\n    k = k * 2.0;\n  } else if (c.b > 0.25) {\n    k = k * 1.5;\n  } else {\n    k = k * "
+     "0.5;\n  }\n"
+     "  gl_FragColor = c * k;\n}\n"},
+    {"while and do loops", nullptr,
+     "uniform float start;\nvarying vec2 v_uv;\n"
+     "void main() {\n  float x = start;\n  int n = 0;\n  while (x > 0.1) {\n    x = x * 0.5;\n    n++;\n  }\n"
+     "  do {\n    x = x + 0.05;\n  } while (x < 0.3);\n  gl_FragColor = vec4(x, float(n) / 10.0, v_uv);\n}\n"},
+    {"arithmetic built-ins", nullptr,
+     "uniform float time;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec2 m = mod(v_uv * 7.0 - time, 1.0);\n  float s = smoothstep(0.2, 0.8, fract(time));\n"
+     "  vec3 h = mix(vec3(0.1), vec3(0.9), step(0.5, m.x));\n  float e = mod(-time, 3.0);\n"
+     "  gl_FragColor = vec4(h * s, e / 3.0 + 1.0e-10);\n}\n"},
+    {"vertex stage with an array of offsets",
+     "attribute vec2 position;\nattribute vec4 color;\nuniform mat4 mvp_mat;\nuniform vec4 offsets[4];\n"
+     "uniform float sway;\nvarying vec4 v_color;\n"
+     "void main() {\n  vec4 p = vec4(position, 0.0, 1.0);\n  for (int i = 0; i < 4; i++) p.xy += offsets[i].xy * "
+     "sway;\n"
+     "  v_color = color / 255.0;\n  gl_Position = mvp_mat * p;\n}\n",
+     "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color; }\n"},
+};
+
+TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools) {
+    ASSERT_EQ(RunShell("command -v glslangValidator && command -v spirv-val"), 0)
+        << "glslangValidator (glslang-tools) and spirv-val (spirv-tools) are needed";
+    ScopedTempDir folder;
+    int file = 0;
+    for (const TOrdinaryShader& shader : kOrdinaryShaders) {
+        const std::string vertex = shader.vertex ? shader.vertex : kPlainVertex;
+        const std::string fragment = shader.fragment
+                                         ? shader.fragment
+                                         : "varying vec2 v_uv;\nvoid main() { gl_FragColor = vec4(v_uv, 0.0, 1.0); }\n";
+        for (bool isFragment : {false, true}) {
+            SCOPED_TRACE(std::string(shader.what) + (isFragment ? " ps" : " vs"));
+            const char* extension = isFragment ? ".frag" : ".vert";
+            for (int target : {kTargetGlslEs, kTargetHlsl3, kTargetHlsl4, kTargetPssl, kTargetMetal, kTargetSpirv}) {
+                std::string errors;
+                const std::string text = TranslateGlslStage(vertex, fragment, isFragment, target, false, errors);
+                ASSERT_FALSE(text.empty()) << target << ": " << errors;
+                // Never a description of a construct in place of code.
+                EXPECT_EQ(text.find("/* "), std::string::npos) << text;
+                const std::string path = folder.OS("s" + std::to_string(++file) + extension);
+                WriteBytes(path, text);
+                std::string command;
+                if (target == kTargetGlslEs)
+                    command = "glslangValidator '" + path + "'";
+                else if (target == kTargetHlsl3 || target == kTargetHlsl4)
+                    command = std::string("glslangValidator -D -V -e main -S ") + (isFragment ? "frag" : "vert") +
+                              " -o '" + path + ".spv' '" + path + "'";
+                else if (target == kTargetSpirv)
+                    command =
+                        "glslangValidator -G -o '" + path + ".spv' '" + path + "' && spirv-val '" + path + ".spv'";
+                else
+                    continue;
+                std::string output;
+                EXPECT_EQ(RunShell(command, &output), 0) << target << "\n" << output << text;
+                if (target == kTargetHlsl3 || target == kTargetHlsl4)
+                    EXPECT_FALSE(TranslateGlslStage(vertex, fragment, isFragment, target, true, errors).empty())
+                        << errors;
+            }
+        }
+    }
+}
+
+TEST(CrossCompiler, WhatATargetCannotExpressIsRefusedByName) {
+    // Direct3D counts pixel rows from the top: gl_FragCoord has no
+    // counterpart there that means the same.
+    const char* fragCoord = "void main() { gl_FragColor = vec4(gl_FragCoord.xy / 100.0, 0.0, 1.0); }\n";
+    for (int target : {kTargetHlsl3, kTargetHlsl4, kTargetMetal}) {
+        std::string errors;
+        EXPECT_TRUE(TranslateGlslStage(kVertexStub, fragCoord, true, target, false, errors).empty());
+        EXPECT_NE(errors.find("cannot translate gl_FragCoord"), std::string::npos) << errors;
+        EXPECT_TRUE(TranslateGlslStage(kVertexStub, fragCoord, true, target, true, errors).empty());
+    }
+    std::string errors;
+    // GLSL 4.50 has gl_FragCoord of its own.
+    EXPECT_FALSE(TranslateGlslStage(kVertexStub, fragCoord, true, kTargetSpirv, false, errors).empty()) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrossCompiler, ModAndFloatConstantsKeepTheirGlslMeaning) {
+    // fmod() rounds towards zero: mod(-0.25, 1.0) is 0.75 in GLSL and -0.25
+    // through fmod. A constant printed with six decimals turns 1.0e-10 into
+    // zero, and a division by it into 0/0.
+    const char* source = "uniform float hue;\nvoid main() { gl_FragColor = vec4(mod(hue, 1.0), mod(vec2(hue), 3.0), "
+                         "1.0 / (hue + 1.0e-10)); }\n";
+    for (int target : {kTargetHlsl3, kTargetHlsl4, kTargetPssl, kTargetMetal}) {
+        SCOPED_TRACE(target);
+        const std::string text = Translate(source, true, target);
+        EXPECT_EQ(text.find("fmod("), std::string::npos) << text;
+        EXPECT_NE(text.find("float glsl_mod(float x, float y) { return x - y * floor(x / y); }"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(target == kTargetMetal ? "glsl_mod(constants.hue, 1.0)" : "glsl_mod(hue, 1.0)"),
+                  std::string::npos)
+            << text;
+        const size_t at = text.find("e-10");
+        ASSERT_NE(at, std::string::npos) << text;
+        const size_t start = text.find_last_of("( ", at) + 1;
+        EXPECT_EQ(std::strtof(text.c_str() + start, nullptr), 1.0e-10f) << text.substr(start, at + 4 - start);
+    }
+    // Constants are always float literals, exact where six decimals were not.
+    const std::string text =
+        Translate("void main() { gl_FragColor = vec4(1.0, 0.1, 3.0e7, 0.333333343); }\n", true, kTargetHlsl4);
+    EXPECT_NE(text.find("float4(1.0, 0.100000001, 30000000.0, 0.333333343)"), std::string::npos) << text;
+    // The built-in colour grading no longer divides by a zero.
+    std::string container;
+    ASSERT_TRUE(FindBuiltInShader(container, "sht_color.bin"));
+    ShaderStageData ps;
+    ASSERT_TRUE(ReadShaderContainer(container, "sht_color.bin", "hlsl4", "ps", ps));
+    TD3DShaderCode code;
+    ASSERT_TRUE(DecodeD3DBytecode(ps.code.data(), ps.code.size(), code));
+    EXPECT_EQ(code.body.find("fmod("), std::string::npos);
+    EXPECT_NE(code.body.find("e-10"), std::string::npos) << code.body;
 }
 
 }  // namespace

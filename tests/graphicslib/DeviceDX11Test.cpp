@@ -424,7 +424,8 @@ TEST_F(DeviceDX11, RuntimeShadersBuildFromGlslAndFailCleanly) {
     } const failures[] = {
         {"syntax error", "void main() { gl_FragColor = ; }\n", "ERROR"},
         {"include", "#include \"lib.glsl\"\nvoid main() { gl_FragColor = vec4(1.0); }\n", "include"},
-        {"no translation", "uniform mat4 m;\nuniform vec4 v;\nvoid main() { gl_FragColor = v * m; }\n", "ERROR"},
+        {"no translation", "uniform vec4 v;\nvoid main() { gl_FragColor = v * gl_FragCoord.x; }\n",
+         "cannot translate gl_FragCoord"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);

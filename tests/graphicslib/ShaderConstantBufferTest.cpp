@@ -144,10 +144,11 @@ TEST(ShaderConstantBuffer, IntegersKeepTheirBitsAndMatricesArriveTransposed) {
 
     TMatrix3 m3;
     for (int i = 0; i < 9; ++i) m3.m[i] = float(50 + i);
-    p.SetMat3("mvp", m3);  // nine floats, transposed, no padding
-    const int order3[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(p.VertexFloat(k), float(50 + order3[k])) << k;
-    EXPECT_EQ(p.VertexFloat(9), float(order[9]));
+    p.SetMat3("mvp", m3);  // transposed, a register (four slots) a row
+    const int order3[11] = {0, 3, 6, -1, 1, 4, 7, -1, 2, 5, 8};
+    for (int k = 0; k < 11; ++k)
+        if (order3[k] >= 0) EXPECT_EQ(p.VertexFloat(k), float(50 + order3[k])) << k;
+    EXPECT_EQ(p.VertexFloat(11), float(order[11]));
 
     float bones[48];
     for (int i = 0; i < 48; ++i) bones[i] = float(100 + i);

@@ -973,47 +973,114 @@ void AddWindmill(TQuillmoranGame& game, const TQulObjRef& garden) {
     Link(windmill, NameId::ObjectAnimation, turning);
 }
 
-// A lantern on the lawn, drawn as a 3D model: a purple box that rocks on its
-// base, 25 degrees to each side and back every two seconds. The model is a
-// small glTF made here, its one bone at the base carrying every vertex, its
-// binary data inline.
+// A lantern on the lawn, drawn as a 3D model: an octagonal iron base, amber
+// glass panes in an iron frame, a brass roof with a chimney cap and a ring
+// to carry it by, rocking on its base 25 degrees to each side and back every
+// two seconds. The model is a small glTF made here, its one bone at the base
+// carrying every vertex, its binary data inline; its faces are flat, so the
+// light gives each side a tone of its own. Its colours are its vertices':
+// a texture would be sampled mipmapped and anisotropically, which software
+// rendering pays for with most of a frame.
 template <typename T> void Append(std::string& to, std::initializer_list<T> values) {
     for (T v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-std::string LanternModel() {
-    // Half the box's width and depth, and its height.
-    const float w = 0.3f, h = 1.2f;
-    struct Face {
-        float n[3], u[3], v[3];
-    };
-    // Each face's corners go counter-clockwise seen from outside: u x v = n.
-    const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                           {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-    std::string positions, normals, indices;
-    const float half[3] = {w, h / 2, w}, centre[3] = {0, h / 2, 0};
-    for (int f = 0; f < 6; ++f) {
-        const Face& face = faces[f];
-        for (auto [su, sv] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-            float p[3];
-            for (int a = 0; a < 3; ++a) p[a] = centre[a] + (face.n[a] + su * face.u[a] + sv * face.v[a]) * half[a];
-            Append<float>(positions, {p[0], p[1], p[2]});
-            Append<float>(normals, {face.n[0], face.n[1], face.n[2]});
+struct TLanternMesh {
+    std::string positions, normals, colours, indices;
+    uint16_t count = 0;
+
+    // A flat quad (or triangle when c == d) facing away from inside, in one
+    // colour.
+    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside,
+              const uint8_t* colour) {
+        float e1[3], e2[3], n[3], centre[3];
+        for (int k = 0; k < 3; ++k) {
+            e1[k] = b[k] - a[k];
+            e2[k] = c[k] - a[k];
+            centre[k] = (a[k] + b[k] + c[k] + d[k]) / 4 - inside[k];
         }
-        const uint16_t a = uint16_t(f * 4);
-        Append<uint16_t>(indices, {a, uint16_t(a + 1), uint16_t(a + 2), a, uint16_t(a + 2), uint16_t(a + 3)});
+        n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+        n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+        n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+        const bool flip = n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] < 0;
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& v : n) v = (flip ? -v : v) / (length > 0 ? length : 1);
+        const float* corners[4] = {a, b, c, d};
+        for (int k = 0; k < 4; ++k) {
+            Append<float>(positions, {corners[k][0], corners[k][1], corners[k][2]});
+            Append<float>(normals, {n[0], n[1], n[2]});
+            Append<uint8_t>(colours, {colour[0], colour[1], colour[2], 255});
+        }
+        const uint16_t o = count;
+        // Counter-clockwise seen from outside.
+        if (!flip)
+            Append<uint16_t>(indices, {o, uint16_t(o + 1), uint16_t(o + 2), o, uint16_t(o + 2), uint16_t(o + 3)});
+        else
+            Append<uint16_t>(indices, {o, uint16_t(o + 2), uint16_t(o + 1), o, uint16_t(o + 3), uint16_t(o + 2)});
+        count = uint16_t(count + 4);
     }
-    std::string bin = positions + normals;
-    for (int v = 0; v < 24; ++v) Append<uint8_t>(bin, {0, 0, 0, 0});
-    for (int v = 0; v < 24; ++v) Append<float>(bin, {1, 0, 0, 0});
-    bin += indices;
+
+    // Eight sides from radius r0 at height y0 to r1 at y1, with a cap at the
+    // bottom or top when asked.
+    void Ring(float r0, float y0, float r1, float y1, bool bottomCap, bool topCap, const uint8_t* colour) {
+        const float pi = 3.14159265f;
+        for (int i = 0; i < 8; ++i) {
+            const float a0 = (float(i) + 0.5f) * pi / 4, a1 = (float(i) + 1.5f) * pi / 4;
+            const float p0[3] = {r0 * std::cos(a0), y0, r0 * std::sin(a0)};
+            const float p1[3] = {r0 * std::cos(a1), y0, r0 * std::sin(a1)};
+            const float p2[3] = {r1 * std::cos(a1), y1, r1 * std::sin(a1)};
+            const float p3[3] = {r1 * std::cos(a0), y1, r1 * std::sin(a0)};
+            const float axis[3] = {0, (y0 + y1) / 2, 0};
+            Face(p0, p1, p2, p3, axis, colour);
+            const float bottom[3] = {0, y0, 0}, top[3] = {0, y1, 0};
+            const float above[3] = {0, y0 + 1, 0}, below[3] = {0, y1 - 1, 0};
+            if (bottomCap) Face(bottom, p0, p1, p1, above, colour);
+            if (topCap) Face(top, p3, p2, p2, below, colour);
+        }
+    }
+};
+
+std::string LanternModel() {
+    const uint8_t iron[3] = {58, 54, 52}, glass[3] = {250, 196, 92}, brass[3] = {186, 146, 64};
+    TLanternMesh mesh;
+    mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);      // the base
+    mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass);  // the panes
+    mesh.Ring(0.36f, 0.78f, 0.06f, 1.04f, true, false, brass);   // the roof
+    mesh.Ring(0.08f, 1.04f, 0.08f, 1.12f, false, true, iron);    // the chimney cap
+    // The ring: twelve flat links standing across the top.
+    for (int i = 0; i < 12; ++i) {
+        const float pi = 3.14159265f, r = 0.11f, t = 0.025f, cy = 1.24f;
+        const float a0 = float(i) * pi / 6, a1 = float(i + 1) * pi / 6;
+        float outer0[3] = {(r + t) * std::cos(a0), cy + (r + t) * std::sin(a0), 0};
+        float outer1[3] = {(r + t) * std::cos(a1), cy + (r + t) * std::sin(a1), 0};
+        float inner0[3] = {(r - t) * std::cos(a0), cy + (r - t) * std::sin(a0), 0};
+        float inner1[3] = {(r - t) * std::cos(a1), cy + (r - t) * std::sin(a1), 0};
+        for (float z : {-t, t}) {
+            float o0[3] = {outer0[0], outer0[1], z}, o1[3] = {outer1[0], outer1[1], z};
+            float i0[3] = {inner0[0], inner0[1], z}, i1[3] = {inner1[0], inner1[1], z};
+            const float behind[3] = {0, cy, -z * 4};
+            mesh.Face(o0, o1, i1, i0, behind, iron);
+        }
+        float ob0[3] = {outer0[0], outer0[1], -t}, ob1[3] = {outer1[0], outer1[1], -t};
+        float of0[3] = {outer0[0], outer0[1], t}, of1[3] = {outer1[0], outer1[1], t};
+        const float centre[3] = {0, cy, 0};
+        mesh.Face(ob0, ob1, of1, of0, centre, iron);
+    }
+    const uint16_t n = mesh.count;
+    const size_t indexCount = mesh.indices.size() / 2;
+    std::string bin = mesh.positions + mesh.normals + mesh.colours;
+    for (int v = 0; v < n; ++v) Append<uint8_t>(bin, {0, 0, 0, 0});
+    for (int v = 0; v < n; ++v) Append<float>(bin, {1, 0, 0, 0});
+    bin += mesh.indices;
+    while (bin.size() % 4) bin += '\0';
+    const size_t indexBytes = mesh.indices.size() + (4 - mesh.indices.size() % 4) % 4;
     Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // the bone sits at the origin
     Append<float>(bin, {0, 1, 2});
     const float s = std::sin(12.5f * 3.14159265f / 180), c = std::cos(12.5f * 3.14159265f / 180);
     Append<float>(bin, {0, 0, -s, c, 0, 0, s, c, 0, 0, -s, c});
     // Offset and length of each view, in the order the accessors use them.
-    const size_t lengths[8] = {24 * 12, 24 * 12, 24 * 4, 24 * 16, 36 * 2, 64, 12, 48};
+    const size_t lengths[9] = {
+        size_t(n) * 12, size_t(n) * 12, size_t(n) * 4, size_t(n) * 4, size_t(n) * 16, indexBytes, 64, 12, 48};
     std::string views;
     size_t offset = 0;
     for (size_t length : lengths) {
@@ -1021,24 +1088,26 @@ std::string LanternModel() {
                  ",\"byteLength\":" + std::to_string(length) + "}";
         offset += length;
     }
+    const std::string count = std::to_string(n);
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
     json += R"("nodes":[{"name":"Lantern","children":[1,2]},{"name":"Body","mesh":0,"skin":0},{"name":"Base"}],)";
-    json += R"("skins":[{"joints":[2],"inverseBindMatrices":5}],)";
-    json += R"("meshes":[{"name":"Box","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"JOINTS_0":2,)";
-    json += R"("WEIGHTS_0":3},"indices":4,"material":0}]}],)";
-    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.8,0.2,0.7,1]}}],)";
+    json += R"("skins":[{"joints":[2],"inverseBindMatrices":6}],)";
+    json += R"("meshes":[{"name":"Lantern","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"COLOR_0":2,)";
+    json += R"("JOINTS_0":3,"WEIGHTS_0":4},"indices":5,"material":0}]}],)";
+    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,1,1,1]}}],)";
     json += R"("animations":[{"name":"Rock","channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}}],)";
-    json += R"("samplers":[{"input":6,"output":7}]}],)";
+    json += R"("samplers":[{"input":7,"output":8}]}],)";
     json += R"("accessors":[)";
-    json +=
-        R"({"bufferView":0,"componentType":5126,"count":24,"type":"VEC3","min":[-0.3,0,-0.3],"max":[0.3,1.2,0.3]},)";
-    json += R"({"bufferView":1,"componentType":5126,"count":24,"type":"VEC3"},)";
-    json += R"({"bufferView":2,"componentType":5121,"count":24,"type":"VEC4"},)";
-    json += R"({"bufferView":3,"componentType":5126,"count":24,"type":"VEC4"},)";
-    json += R"({"bufferView":4,"componentType":5123,"count":36,"type":"SCALAR"},)";
-    json += R"({"bufferView":5,"componentType":5126,"count":1,"type":"MAT4"},)";
-    json += R"({"bufferView":6,"componentType":5126,"count":3,"type":"SCALAR","min":[0],"max":[2]},)";
-    json += R"({"bufferView":7,"componentType":5126,"count":3,"type":"VEC4"}],)";
+    json += R"({"bufferView":0,"componentType":5126,"count":)" + count +
+            R"(,"type":"VEC3","min":[-0.36,0,-0.36],"max":[0.36,1.385,0.36]},)";
+    json += R"({"bufferView":1,"componentType":5126,"count":)" + count + R"(,"type":"VEC3"},)";
+    json += R"({"bufferView":2,"componentType":5121,"normalized":true,"count":)" + count + R"(,"type":"VEC4"},)";
+    json += R"({"bufferView":3,"componentType":5121,"count":)" + count + R"(,"type":"VEC4"},)";
+    json += R"({"bufferView":4,"componentType":5126,"count":)" + count + R"(,"type":"VEC4"},)";
+    json += R"({"bufferView":5,"componentType":5123,"count":)" + std::to_string(indexCount) + R"(,"type":"SCALAR"},)";
+    json += R"({"bufferView":6,"componentType":5126,"count":1,"type":"MAT4"},)";
+    json += R"({"bufferView":7,"componentType":5126,"count":3,"type":"SCALAR","min":[0],"max":[2]},)";
+    json += R"({"bufferView":8,"componentType":5126,"count":3,"type":"VEC4"}],)";
     json += "\"bufferViews\":[" + views + "],";
     json += "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
             ",\"uri\":\"data:application/octet-stream;base64," + Base64Encode(bin.data(), int32_t(bin.size())) +
@@ -1099,7 +1168,9 @@ TPicture FloorTiles() {
 }
 
 // The tiled part of the hall's floor (six by two tiles, every other dark
-// tile mirrored), a map made as the Tiled editor writes it.
+// tile mirrored), a map made as the Tiled editor writes it. Its layer's
+// offset lays it on the floor at (16, 292): the map places itself, since
+// game.qzt keeps no offset of the object that shows it.
 const char kHallFloorMap[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"6\" height=\"2\" "
@@ -1107,7 +1178,7 @@ const char kHallFloorMap[] =
     " <tileset firstgid=\"1\" name=\"stones\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"2\" columns=\"2\">\n"
     "  <image source=\"floor_tiles.png\" width=\"64\" height=\"32\"/>\n"
     " </tileset>\n"
-    " <layer id=\"1\" name=\"Stones\" width=\"6\" height=\"2\">\n"
+    " <layer id=\"1\" name=\"Stones\" width=\"6\" height=\"2\" offsetx=\"16\" offsety=\"292\">\n"
     "  <data encoding=\"csv\">\n"
     "1,2,1,2147483650,1,2,\n"
     "2147483650,1,2,1,2147483650,1\n"
@@ -1120,7 +1191,6 @@ void AddTiledFloor(TQuillmoranGame& game, const TQulObjRef& hall) {
     floor.SetInt(NameId::ObjectVisibility, 100);
     floor.SetFloat(NameId::ObjectScaleX, 1.0f);
     floor.SetFloat(NameId::ObjectScaleY, 1.0f);
-    floor.SetPoint(NameId::ObjectOffset, TPoint{16, 292});
     TQulObjRef record = Create(game, eComponents, floor, NameId::ObjectComponents, L"Floor map");
     record.SetInt(NameId::ComponentType, 103);  // a tile map
     record.SetString(NameId::ComponentData, L"{'f':'qulpath:maps\\\\hall_floor.tmx'}");

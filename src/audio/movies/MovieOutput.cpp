@@ -223,6 +223,20 @@ void MovieVideoRefresh(MoviePlayerState& state) {
     state.forceRefresh = false;
 }
 
+namespace {
+
+// The reader ends the movie as soon as the last picture has been taken for
+// showing; that picture still stands for its own duration before the movie
+// closes, as every picture before it did.
+bool LastPictureHadItsTime(MoviePlayerState& state) {
+    if (!state.videoStream || state.paused || state.pictureQueue.shown == 0) return true;
+    const MovieFrameSlot* last = FrameQueuePeekLast(state.pictureQueue);
+    const double duration = last && last->duration > 0 && last->duration < 1.0 ? last->duration : 0.0;
+    return MovieTimeNow() >= state.frameTimer + duration;
+}
+
+}  // namespace
+
 bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
     if (!state) return false;
     if (TRenderer* renderer = GetRenderer()) {
@@ -262,7 +276,7 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
             ShowDueSubtitles(*state, state->videoClock.pts);
             state->displayed = true;
         }
-        if (state->ended && !state->loop) {
+        if (state->ended && !state->loop && LastPictureHadItsTime(*state)) {
             state->quit = true;
             break;
         }

@@ -56,6 +56,14 @@ bool TGameFontService::SelectFont(const TQulObjRef& font, bool create) {
 
 int32_t TGameFontService::GetLineHeight() { return fManager.GetLineHeight(); }
 
+void TGameFontService::GetInkMargins(int32_t& left, int32_t& right) {
+    left = right = 0;
+    if (TCFont* font = fManager.GetCurrentFont(); font && font->face) {
+        left = font->face->InkLeft();
+        right = font->face->InkRight();
+    }
+}
+
 void TGameFontService::MeasureText(const std::wstring& text, int32_t& width, int32_t& height) {
     fManager.MeasureText(text, width, height);
 }

@@ -20,6 +20,7 @@ public:
     bool SelectFont(const TQulObjRef& font, bool create) override;
     int32_t GetLineHeight() override;
     void MeasureText(const std::wstring& text, int32_t& width, int32_t& height) override;
+    void GetInkMargins(int32_t& left, int32_t& right) override;
     void DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment, TPoint position,
                   float alpha) override;
     bool HasCurrentFont() override;

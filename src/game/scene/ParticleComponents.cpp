@@ -101,7 +101,7 @@ void LoadObjectTileMap(TObject& object, const std::wstring& file, TTileMapShape&
     if (!path.empty() && CheckGameDataPath(path, L"read the tile map"))
         content = ReadFileToString(ToUTF8(path).c_str());
     auto map = std::make_unique<TMXRenderer>();
-    if (!content.empty()) ParseTmxMap(*map, ToUTF8(GetPath(path)), content);
+    if (!content.empty()) ParseTmxMap(*map, ToUTF8(GetPath(path)), content, ToUTF8(path));
     map->ToShape(shape);
     TEntityRegistry& registry = GetRegistry();
     const TEntity entity = object.GetEntity();

@@ -28,6 +28,9 @@ public:
 
     // ---- what the texts need for their laid-out lines
     virtual bool HasCurrentFont() { return GetLineHeight() > 0; }
+    // Whole pixels the current font's ink (its border and shadow) reaches
+    // past the measured width on the left and on the right.
+    virtual void GetInkMargins(int32_t& left, int32_t& right) { left = right = 0; }
     // The widest line and the lines' total height; 0 by 0 without a font.
     virtual void MeasureLines(const std::vector<std::wstring>& lines, int32_t& width, int32_t& height);
     // Lines by the current font's own rule (its automatic line width); mode

@@ -38,13 +38,22 @@ void TextPositionHook(TGText& text) {
     if (!text.Owner || !GetGameControl()) return;
     text.Positioned = true;
     const TRect c = text.Owner->GetAnimationRect();
-    int32_t w = 0, h = 0;
+    int32_t w = 0, h = 0, inkLeft = 0, inkRight = 0;
     if (TFontService* fonts = TextServices().Fonts()) {
         fonts->SelectFont(text.ActiveText.GetLink(NameId::TextFont), true);
         fonts->MeasureLines(text.Lines, w, h);
+        fonts->GetInkMargins(inkLeft, inkRight);
     }
     const TRect area = TextArea(text.ActiveText.GetBool(NameId::TextBackground));
-    const TPoint at = PlaceTextBySpeaker(c, w, h, area, text.ActiveText.GetInt(NameId::TextAlignment));
+    // Placed with its border and shadow, so that near an edge of the area
+    // they stay inside it with the letters: the padded box is placed as the
+    // text would be, then the text goes back to where it sits in it.
+    const int32_t alignment = text.ActiveText.GetInt(NameId::TextAlignment);
+    const int32_t shift = alignment == kCentred ? (inkLeft - inkRight) / 2 : inkLeft;
+    TRect speaker = c;
+    speaker.x -= shift;
+    TPoint at = PlaceTextBySpeaker(speaker, w + inkLeft + inkRight, h, area, alignment);
+    at.x += shift;
     text.ActiveText.SetPoint(NameId::TextPosition, at, kSetSilentIfChanged);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -23,10 +24,14 @@ namespace {
 const char* floatVectorPrefix = "vec";
 const char* boolVectorPrefix = "bvec";
 
-std::string Format(const char* format, double value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+// A float constant as text that reads back as the same 32-bit float, and
+// always as a float (with a point or an exponent), never as an int.
+std::string FloatText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(static_cast<float>(value)));
+    std::string text = buffer;
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
 }
 
 std::string FunctionName(const TString& full) {
@@ -57,21 +62,35 @@ int GetComponentCount(const TType& type) {
     }
 }
 
-int GetAlignmentClass(const TType& type) {
-    switch (type.getBasicType()) {
-    case EbtFloat:
-    case EbtDouble:
-        if (!type.isMatrix()) return type.getVectorSize() == 4 ? 4 : 1;
-        if (type.getMatrixCols() == type.getMatrixRows() && type.getMatrixCols() >= 3) return 4;
-        return 0;
-    case EbtInt:
-    case EbtUint:
-        if (type.isMatrix()) return 0;
-        return type.getVectorSize() == 4 ? 4 : 1;
-    case EbtBool: return 1;
-    case EbtStruct: return 4;
-    default: return 0;
+// Floats a value takes in a constant block. A matrix takes a register per
+// column (column-major), the last one only as full as a column is long; a
+// structure's members are placed inside it as the block places values.
+int PlaceConstant(int offset, const TType& type, bool registerEach);
+int PackedSize(const TType& type) {
+    if (type.isMatrix()) return (type.getMatrixCols() - 1) * 4 + type.getMatrixRows();
+    if (type.isStruct()) {
+        int end = 0;
+        for (const TTypeLoc& member : *type.getStruct())
+            end = PlaceConstant(end, *member.type, false) + PackedSize(*member.type);
+        return end;
     }
+    return GetComponentCount(type);
+}
+
+// Where a value goes at or after offset (in floats). HLSL 3 gives every
+// value registers of its own. HLSL 4 packs values into 16-byte registers as
+// glslang's HLSL front end lays out a constant buffer: a vector on a
+// multiple of its own size (of four floats for three), never across from
+// one register into the next, and every matrix, structure and array element
+// on a register of its own; the value after a matrix, a structure or an
+// array starts a register too.
+int PlaceConstant(int offset, const TType& type, bool registerEach) {
+    const int next = (offset + 3) / 4 * 4;
+    if (registerEach || type.isMatrix() || type.isStruct() || type.isArray()) return next;
+    const int size = PackedSize(type);
+    const int alignment = size == 3 ? 4 : std::max(1, size);
+    offset = (offset + alignment - 1) / alignment * alignment;
+    return offset % 4 + size > 4 ? next : offset;
 }
 
 int GetRegisterCount(const TType& type) {
@@ -94,16 +113,6 @@ int ConstantKind(const TType& type) {
         return type.getVectorSize();
     if (type.getBasicType() == EbtInt && type.getVectorSize() == 1) return 6;
     return 0;
-}
-
-int AlignConstantOffset(int offset, int alignClass, int size) {
-    if (alignClass == 1 && size == 1) return offset;
-    const int next = (offset + 3) / 4 * 4;
-    const int room = next - offset;
-    if ((size == 8 && room == 1) || (size == 3 && (room == 1 || room == 2)) || (size == 4 && room != 0) ||
-        (alignClass == 4 && room != 0))
-        return next;
-    return offset;
 }
 
 }  // namespace
@@ -154,6 +163,18 @@ public:
     bool hasParameters = false;
     TIntermNode* treeRoot = nullptr;
     std::vector<TIntermSymbol*> globals;
+    // The first construct met that this target cannot express; the
+    // translation is then refused with it named.
+    std::string refused;
+
+    void refuse(const std::string& construct) {
+        if (refused.empty()) refused = construct;
+        out() << "/* " << construct.c_str() << " */";
+    }
+    // Locals that a call's out or inout argument names before anything was
+    // assigned to them: GLSL declared them without a value, which leaves no
+    // statement behind, so they are declared where their function starts.
+    void declareOutArguments(TIntermNode* body);
 
     TInfoSinkBase& out() { return infoSink->debug; }
     int& Depth() { return depth; }
@@ -314,7 +335,7 @@ void OutputConstant(THLSLTraverser* t, TTranslatorSink& sink, TIntermTyped* node
             if (std::isinf(value.getDConst()))
                 sink.debug << "inf\n";
             else
-                sink.debug << Format("%f", value.getDConst()).c_str();
+                sink.debug << FloatText(value.getDConst()).c_str();
             break;
         case EbtInt: sink.debug << value.getIConst(); break;
         case EbtUint: sink.debug << value.getUConst(); break;
@@ -323,6 +344,37 @@ void OutputConstant(THLSLTraverser* t, TTranslatorSink& sink, TIntermTyped* node
         }
     };
     if (values.size() == 0) return;
+    if (type.isStruct() && !type.isArray()) {
+        // Member by member, through the constructor the structure has in the
+        // target (GLSL's own, or the function written for HLSL and Metal).
+        int at = 0;
+        std::function<void(const TType&)> member = [&](const TType& memberType) {
+            if (memberType.isStruct()) {
+                sink.debug << memberType.getTypeName() << (t->hlslSyntax ? "_construct(" : "(");
+                bool firstMember = true;
+                for (const TTypeLoc& inner : *memberType.getStruct()) {
+                    if (!firstMember) sink.debug << ", ";
+                    member(*inner.type);
+                    firstMember = false;
+                }
+                sink.debug << ")";
+                return;
+            }
+            const int count = std::max(1, memberType.computeNumComponents());
+            if (count > 1) {
+                t->writeTypeName(sink.debug, memberType);
+                sink.debug << "(";
+            }
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) sink.debug << ", ";
+                if (at < values.size()) writeOne(values[at]);
+                ++at;
+            }
+            if (count > 1) sink.debug << ")";
+        };
+        member(type);
+        return;
+    }
     const TBasicType first = values[0].getType();
     const bool constructor =
         n > 1 && (first == EbtFloat || first == EbtDouble || first == EbtInt || first == EbtUint || first == EbtBool);
@@ -359,6 +411,57 @@ void OutputConstant(THLSLTraverser* t, TTranslatorSink& sink, TIntermTyped* node
 
 namespace glslang {
 
+// What a tree holds that the translation must prepare for before it writes
+// the first function: whether GLSL's mod() occurs, and which locals are
+// passed as out or inout arguments.
+class TTreeScan : public TIntermTraverser {
+public:
+    bool usesMod = false;
+    std::vector<TIntermSymbol*> outArguments;
+    // Every structure type met, each after the structures it holds.
+    std::vector<const TType*> structures;
+
+    void addStructure(const TType& type) {
+        if (!type.isStruct()) return;
+        for (const TType* known : structures)
+            if (known->getTypeName() == type.getTypeName()) return;
+        for (const TTypeLoc& member : *type.getStruct()) addStructure(*member.type);
+        structures.push_back(&type);
+    }
+    void visitSymbol(TIntermSymbol* node) override { addStructure(node->getType()); }
+    bool visitAggregate(TVisit, TIntermAggregate* node) override {
+        if (node->getOp() == EOpMod) usesMod = true;
+        addStructure(node->getType());
+        if (node->getOp() != EOpFunctionCall) return true;
+        const TQualifierList& qualifiers = node->getQualifierList();
+        TIntermSequence& arguments = node->getSequence();
+        for (size_t i = 0; i < arguments.size() && i < qualifiers.size(); ++i) {
+            TIntermSymbol* symbol = arguments[i]->getAsSymbolNode();
+            if (!symbol || (qualifiers[i] != EvqOut && qualifiers[i] != EvqInOut) ||
+                symbol->getQualifier().storage != EvqTemporary)
+                continue;
+            bool known = false;
+            for (TIntermSymbol* seen : outArguments) known = known || seen->getName() == symbol->getName();
+            if (!known) outArguments.push_back(symbol);
+        }
+        return true;
+    }
+};
+
+void THLSLTraverser::declareOutArguments(TIntermNode* body) {
+    if (!body) return;
+    TTreeScan scan;
+    body->traverse(&scan);
+    for (TIntermSymbol* symbol : scan.outArguments) {
+        if (declareName(symbol->getName().c_str()) != -1) continue;
+        OutputIndent(*infoSink, 2);
+        writeTypeName(out(), symbol->getType());
+        out() << " " << symbol->getName();
+        if (symbol->getType().isArray()) out() << "[" << symbol->getType().getOuterArraySize() << "]";
+        out() << ";\n";
+    }
+}
+
 void THLSLTraverser::visitSymbol(TIntermSymbol* node) {
     const char* name = node->getName().c_str();
     const int level = findName(name);
@@ -375,8 +478,10 @@ void THLSLTraverser::visitSymbol(TIntermSymbol* node) {
             o << "output.Position";
         } else if (std::strcmp(name, "gl_FragColor") == 0 || std::strcmp(name, "cg_FragColor") == 0) {
             o << "outColor";
-        } else if (std::strcmp(name, "gl_FragCoord") == 0) {
-            o << "vPos";
+        } else if (std::strncmp(name, "gl_", 3) == 0) {
+            // gl_FragCoord and its kind have no counterpart with the same
+            // meaning here (Direct3D counts rows from the top).
+            refuse(name);
         } else {
             if (level == -2 && !(metalTarget && !fragmentStage)) o << "input.";
             if (level == -3) o << "output.";
@@ -462,6 +567,10 @@ bool THLSLTraverser::visitBinary(TVisit, TIntermBinary* node) {
     case EOpLogicalAnd: return paren(" && ");
     case EOpLogicalOr: return paren(" || ");
     case EOpMatrixTimesVector:
+    case EOpVectorTimesMatrix:
+    case EOpMatrixTimesMatrix:
+        // A GLSL matrix is an HLSL matrix whose rows are its columns, so every
+        // product is mul() with the factors swapped.
         if (hlslSyntax && !metalTarget) {
             out() << "mul(";
             node->getRight()->traverse(this);
@@ -471,11 +580,13 @@ bool THLSLTraverser::visitBinary(TVisit, TIntermBinary* node) {
             return false;
         }
         return paren(" * ");
+    case EOpMod: return paren(" % ");
+    case EOpLogicalXor: return paren(" != ");
     case EOpIndexIndirect: return OutputBinary(this, s, "[", node, "]");
     case EOpIndexDirect: {
         node->getLeft()->traverse(this);
-        TIntermSymbol* sym = node->getLeft()->getAsSymbolNode();
-        if (sym && sym->getType().isArray()) {
+        const TType& indexed = node->getLeft()->getType();
+        if (indexed.isArray() || indexed.isMatrix()) {
             out() << "[";
             node->getRight()->traverse(this);
             out() << "]";
@@ -506,27 +617,30 @@ bool THLSLTraverser::visitBinary(TVisit, TIntermBinary* node) {
     case EOpMulAssign: return compound(" *= ", false);
     case EOpVectorTimesScalarAssign: return compound(" *= ", true);
     case EOpDivAssign: return compound(" /= ", true);
-    default: break;
-    }
-    const char* description = "<unknown op>";
-    switch (node->getOp()) {
-    case EOpMod: description = "mod"; break;
-    case EOpVectorTimesMatrix: description = "vector-times-matrix"; break;
-    case EOpLogicalXor: description = "logical-xor"; break;
-    case EOpMatrixTimesMatrix: description = "matrix-multiply"; break;
+    case EOpMatrixTimesScalarAssign: return compound(" *= ", true);
+    case EOpModAssign: return compound(" %= ", true);
+    case EOpAndAssign: return compound(" &= ", true);
+    case EOpInclusiveOrAssign: return compound(" |= ", true);
+    case EOpExclusiveOrAssign: return compound(" ^= ", true);
+    case EOpLeftShiftAssign: return compound(" <<= ", true);
+    case EOpRightShiftAssign: return compound(" >>= ", true);
     case EOpVectorTimesMatrixAssign:
-    case EOpMatrixTimesMatrixAssign: description = "matrix mult second child into first child"; break;
-    case EOpMatrixTimesScalarAssign: description = "matrix scale second child into first child"; break;
-    case EOpModAssign: description = "mod second child into first child"; break;
-    case EOpAndAssign: description = "and second child into first child"; break;
-    case EOpInclusiveOrAssign: description = "or second child into first child"; break;
-    case EOpExclusiveOrAssign: description = "exclusive or second child into first child"; break;
-    case EOpLeftShiftAssign: description = "left shift second child into first child"; break;
-    case EOpRightShiftAssign: description = "right shift second child into first child"; break;
+    case EOpMatrixTimesMatrixAssign:
+        if (!hlslSyntax || metalTarget) return compound(" *= ", true);
+        OutputIndent(s, depth);
+        inExpression = true;
+        node->getLeft()->traverse(this);
+        out() << " = mul(";
+        node->getRight()->traverse(this);
+        out() << ",";
+        node->getLeft()->traverse(this);
+        out() << ");\n";
+        inExpression = false;
+        return false;
     default: break;
     }
-    out() << description << "\n";
-    return true;
+    refuse("binary operation " + std::to_string(static_cast<int>(node->getOp())));
+    return false;
 }
 
 bool THLSLTraverser::visitUnary(TVisit, TIntermUnary* node) {
@@ -577,37 +691,36 @@ bool THLSLTraverser::visitUnary(TVisit, TIntermUnary* node) {
     case EOpLength: call = "length("; break;
     case EOpNormalize: call = "normalize("; break;
     case EOpFwidth: call = "fwidth("; break;
+    case EOpAsin: call = "asin("; break;
+    case EOpAcos: call = "acos("; break;
+    case EOpRadians: call = "radians("; break;
+    case EOpDegrees: call = "degrees("; break;
+    case EOpInverseSqrt: call = hlslSyntax ? "rsqrt(" : "inversesqrt("; break;
+    case EOpAny: call = "any("; break;
+    case EOpAll: call = "all("; break;
+    case EOpDPdx: call = hlslSyntax && !metalTarget ? "ddx(" : metalTarget ? "dfdx(" : "dFdx("; break;
+    case EOpDPdy: call = hlslSyntax && !metalTarget ? "ddy(" : metalTarget ? "dfdy(" : "dFdy("; break;
+    case EOpLogicalNot: call = "!("; break;
+    case EOpVectorLogicalNot: call = hlslSyntax ? "!(" : "not("; break;
+    case EOpBitwiseNot: call = "~("; break;
     default: break;
     }
     if (call) return OutputUnary(this, s, call, node, ")");
-    const char* description = nullptr;
     switch (node->getOp()) {
-    case EOpLogicalNot:
-    case EOpVectorLogicalNot: description = "Negate conditional"; break;
-    case EOpBitwiseNot: description = "Bitwise not"; break;
-    case EOpConvIntToBool: description = "Convert int to bool"; break;
-    case EOpConvUintToBool: description = "Convert uint to bool"; break;
-    case EOpConvFloatToBool: description = "Convert float to bool"; break;
-    case EOpConvDoubleToBool: description = "Convert double to bool"; break;
-    case EOpConvBoolToInt: description = "Convert bool to int"; break;
-    case EOpConvBoolToDouble: description = "Convert bool to double"; break;
-    case EOpConvUintToInt: description = "Convert uint to int"; break;
-    case EOpConvIntToDouble: description = "Convert int to double"; break;
-    case EOpConvUintToDouble: description = "Convert uint to double"; break;
-    case EOpConvFloatToDouble: description = "Convert float to double"; break;
-    case EOpConvDoubleToInt: description = "Convert double to int"; break;
-    case EOpConvDoubleToFloat: description = "Convert double to float"; break;
+    case EOpConvIntToBool:
+    case EOpConvUintToBool:
+    case EOpConvFloatToBool:
+    case EOpConvBoolToInt:
+    case EOpConvUintToInt: {
+        TType converted(node->getType().getBasicType(), EvqTemporary, node->getType().getVectorSize());
+        writeTypeName(out(), converted);
+        return OutputUnary(this, s, "(", node, ")");
+    }
     default: break;
     }
-    if (description)
-        out() << description;
-    else
-        out() << "ERROR: "
-              << "Bad unary op"
-              << "\n";
-    out() << " (" << node->getType().getCompleteString() << ")"
-          << "\n";
-    return true;
+    refuse("unary operation " + std::to_string(static_cast<int>(node->getOp())) + " giving " +
+           node->getType().getCompleteString().c_str());
+    return false;
 }
 
 bool THLSLTraverser::visitSelection(TVisit, TIntermSelection* node) {
@@ -703,34 +816,16 @@ bool THLSLTraverser::visitBranch(TVisit, TIntermBranch* node) {
         inExpression = false;
         return false;
     case EOpBreak: out() << "break;"; return false;
-    case EOpKill: text = "Branch: Kill"; break;
-    case EOpContinue: text = "Branch: Continue"; break;
-    case EOpCase: text = "case: "; break;
-    case EOpDefault: text = "default: "; break;
-    default: text = "Branch: Unknown Branch"; break;
+    case EOpKill: text = "discard;\n"; break;
+    case EOpContinue: text = "continue;\n"; break;
+    default: refuse("switch"); return false;
     }
     out() << text;
-    if (node->getExpression()) {
-        out() << " with expression\n";
-        ++depth;
-        node->getExpression()->traverse(this);
-        --depth;
-    } else {
-        out() << "\n";
-    }
     return false;
 }
 
-bool THLSLTraverser::visitSwitch(TVisit, TIntermSwitch* node) {
-    out() << "switch\n"
-          << "condition\n";
-    ++depth;
-    node->getCondition()->traverse(this);
-    --depth;
-    out() << "body\n";
-    ++depth;
-    node->getBody()->traverse(this);
-    --depth;
+bool THLSLTraverser::visitSwitch(TVisit, TIntermSwitch*) {
+    refuse("switch");
     return false;
 }
 
@@ -780,6 +875,7 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
                   << "\n{\n  VS_OUTPUT output;\n";
         }
         pushScope();
+        declareOutArguments(body);
         if (body) body->traverse(this);
         popScope();
         out() << (fragmentStage ? "  return outColor;\n" : "  return output;\n") << "}\n";
@@ -801,6 +897,7 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
     }
     out() << ")"
           << "\n{\n";
+    declareOutArguments(body);
     if (body) body->traverse(this);
     popScope();
     out() << "}\n";
@@ -844,7 +941,26 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
         return call("");
     };
     switch (node->getOp()) {
-    case EOpMod: return call(glslStyle ? "mod(" : "fmod(");
+    // fmod() rounds towards zero where GLSL's mod() rounds down: the
+    // translation carries a mod() of GLSL's own (ModFunctions).
+    case EOpMod: return call(glslStyle ? "mod(" : "glsl_mod(");
+    case EOpMul:
+        if (glslStyle) return call("matrixCompMult(");
+        out() << "(";
+        return OutputSequence(this, s, "", " * ", node, ")", false, nullptr);
+    case EOpFaceForward: return call("faceforward(");
+    case EOpRefract: return call("refract(");
+    case EOpConstructFloat:
+    case EOpConstructInt:
+    case EOpConstructUint:
+    case EOpConstructBool: {
+        TType scalar(node->getType().getBasicType(), EvqTemporary, 1);
+        writeTypeName(out(), scalar);
+        return call("(");
+    }
+    case EOpConstructStruct:
+        out() << node->getType().getTypeName() << (glslStyle ? "" : "_construct");
+        return call("(");
     case EOpMix: return call(hlslFamily ? "lerp(" : "mix(");
     case EOpAtan:
         if (glslStyle) return call("atan(");
@@ -912,47 +1028,27 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
     }
     default: break;
     }
-    const char* description = nullptr;
+    const char* construct = nullptr;
     switch (node->getOp()) {
-    case EOpMul: description = "component-wise multiply"; break;
-    case EOpComma: description = "Comma"; break;
-    case EOpFma: description = "fma"; break;
-    case EOpFrexp: description = "frexp"; break;
-    case EOpLdexp: description = "ldexp"; break;
-    case EOpFaceForward: description = "face-forward"; break;
-    case EOpRefract: description = "refract"; break;
-    case EOpInterpolateAtSample: description = "interpolateAtSample"; break;
-    case EOpInterpolateAtOffset: description = "interpolateAtOffset"; break;
-    case EOpOuterProduct: description = "outer product"; break;
-    case EOpEmitVertex: description = "EmitVertex"; break;
-    case EOpEndPrimitive: description = "EndPrimitive"; break;
-    case EOpBarrier: description = "Barrier"; break;
-    case EOpConstructInt: description = "Construct int"; break;
-    case EOpConstructUint: description = "Construct uint"; break;
-    case EOpConstructBool: description = "Construct bool"; break;
-    case EOpConstructFloat: description = "Construct float"; break;
-    case EOpConstructDouble: description = "Construct double"; break;
-    case EOpConstructStruct: description = "Construct structure"; break;
+    case EOpComma: construct = "the comma operator"; break;
+    case EOpFma: construct = "fma"; break;
+    case EOpFrexp: construct = "frexp"; break;
+    case EOpLdexp: construct = "ldexp"; break;
+    case EOpOuterProduct: construct = "outerProduct"; break;
     default: break;
     }
-    if (description)
-        out() << description;
+    if (construct)
+        refuse(construct);
+    else if (!node->getName().empty())
+        refuse(std::string("the built-in ") + FunctionName(node->getName()));
     else
-        out() << "ERROR: "
-              << "Bad aggregation op"
-              << "\n";
-    OutputSequence(this, s, "(", ", ", node, ")", false, nullptr);
-    out() << "\n";
-    return true;
+        refuse("built-in operation " + std::to_string(static_cast<int>(node->getOp())));
+    return false;
 }
 
 bool THLSLTraverser::visitAggregate(TVisit, TIntermAggregate* node) {
     switch (node->getOp()) {
-    case EOpNull:
-        out() << "ERROR: "
-              << "node is still EOpNull!"
-              << "\n";
-        return true;
+    case EOpNull: refuse("an incomplete expression"); return false;
     case EOpSequence: return true;
     case EOpLinkerObjects: return false;
     case EOpFunction: return writeFunction(node);
@@ -962,8 +1058,12 @@ bool THLSLTraverser::visitAggregate(TVisit, TIntermAggregate* node) {
             TIntermSymbol* param = seq[i]->getAsSymbolNode();
             if (!param) continue;
             if (i > 0) out() << ", ";
+            const TStorageQualifier storage = param->getQualifier().storage;
+            const bool written = storage == EvqOut || storage == EvqInOut;
+            // Metal passes what a function writes back by reference.
+            if (written) out() << (metalTarget ? "thread " : storage == EvqOut ? "out " : "inout ");
             writeTypeName(out(), param->getType());
-            out() << " " << param->getName();
+            out() << (written && metalTarget ? "& " : " ") << param->getName();
             declareName(param->getName().c_str());
             hasParameters = true;
         }
@@ -984,6 +1084,28 @@ std::string Entry(const char* variant, bool fragment, const std::string& layout,
     entry += std::to_string(code.size() + (binary ? 1 : 0)) + ";" + code;
     if (binary) entry += "\n";
     return entry;
+}
+
+// GLSL's mod(), x - y * floor(x / y), for every shape GLSL allows.
+const char* ModFunctions() {
+    return "float glsl_mod(float x, float y) { return x - y * floor(x / y); }\n"
+           "float2 glsl_mod(float2 x, float2 y) { return x - y * floor(x / y); }\n"
+           "float3 glsl_mod(float3 x, float3 y) { return x - y * floor(x / y); }\n"
+           "float4 glsl_mod(float4 x, float4 y) { return x - y * floor(x / y); }\n"
+           "float2 glsl_mod(float2 x, float y) { return x - y * floor(x / y); }\n"
+           "float3 glsl_mod(float3 x, float y) { return x - y * floor(x / y); }\n"
+           "float4 glsl_mod(float4 x, float y) { return x - y * floor(x / y); }\n\n";
+}
+
+const char* TargetName(int target) {
+    switch (target) {
+    case kTargetGlslEs: return "GLSL ES 1.00";
+    case kTargetHlsl3: return "HLSL 3.0";
+    case kTargetHlsl4: return "HLSL 4.0";
+    case kTargetPssl: return "PSSL";
+    case kTargetMetal: return "Metal";
+    default: return "GLSL 4.50";
+    }
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -1067,50 +1189,80 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
         layout += "#";
         o << "\n//Constant Layout:\n";
         int offset = 0, samplerIndex = 0;
+        const bool registerEach = !modern;
         for (TIntermSymbol* uniform : uniforms) {
             const TType& type = uniform->getType();
             const std::string name = uniform->getName().c_str();
             TType element(type, 0);
             if (!type.isArray()) element.shallowCopy(type);
-            auto size = [&](const TType& ty) { return modern ? GetComponentCount(ty) : 4; };
+            const int count = type.isArray() ? type.getOuterArraySize() : 1;
             if (type.getBasicType() == EbtSampler) {
                 layout += "_t_" + name + ";" + std::to_string(samplerIndex++) + ";5;";
             } else if (type.isStruct()) {
-                const int count = type.isArray() ? type.getOuterArraySize() : 1;
                 for (int e = 0; e < count; ++e) {
-                    offset = (offset + 3) / 4 * 4;
+                    offset = PlaceConstant(offset, element, registerEach);
                     for (const TTypeLoc& member : *type.getStruct()) {
-                        offset = AlignConstantOffset(offset, GetAlignmentClass(*member.type), size(*member.type));
+                        offset = PlaceConstant(offset, *member.type, registerEach);
                         layout += name + (type.isArray() ? "[" + std::to_string(e) + "]" : std::string()) + "." +
                                   member.type->getFieldName().c_str() + ";" + std::to_string(offset) + ";0;";
-                        offset += GetComponentCount(*member.type);
+                        offset += PackedSize(*member.type);
                     }
                 }
-            } else if (type.isArray()) {
-                for (int e = 0; e < type.getOuterArraySize(); ++e) {
-                    offset = AlignConstantOffset(offset, GetAlignmentClass(element), size(element));
-                    layout += name + "[" + std::to_string(e) + "];" + std::to_string(offset) + ";";
-                    offset += GetComponentCount(element);
-                }
-            } else {
-                offset = AlignConstantOffset(offset, GetAlignmentClass(type), size(type));
+                // A structure leaves the rest of its last register empty.
+                offset = PlaceConstant(offset, element, true);
+            } else if (type.isMatrix() && !type.isArray()) {
+                offset = PlaceConstant(offset, type, registerEach);
                 layout += name + ";" + std::to_string(offset) + ";" + std::to_string(ConstantKind(type)) + ";";
-                offset += GetComponentCount(type);
+                // So does a matrix.
+                offset = PlaceConstant(offset + PackedSize(type), type, true);
+            } else if (type.isArray()) {
+                for (int e = 0; e < count; ++e) {
+                    offset = PlaceConstant(offset, type, registerEach);
+                    layout += name + "[" + std::to_string(e) + "];" + std::to_string(offset) + ";";
+                    offset += PackedSize(element);
+                }
+                // As a structure and a matrix do, an array fills its last
+                // register.
+                offset = PlaceConstant(offset, type, true);
+            } else {
+                offset = PlaceConstant(offset, type, registerEach);
+                layout += name + ";" + std::to_string(offset) + ";" + std::to_string(ConstantKind(type)) + ";";
+                offset += PackedSize(type);
             }
         }
         layout += "#size;" + std::to_string(offset) + ";";
         o << "//size " << (offset + 3) / 4 * 4 << "\n";
     }
-    // Structure declarations.
-    for (TIntermSymbol* uniform : uniforms) {
-        if (!uniform->getType().isStruct()) continue;
-        o << "struct " << uniform->getType().getTypeName() << "\n{\n";
-        for (const TTypeLoc& member : *uniform->getType().getStruct()) {
+    // Structure declarations: of uniforms and locals alike. HLSL and Metal
+    // have no structure constructors, so each structure gets a function
+    // that builds one.
+    TTreeScan structures;
+    for (TIntermSymbol* uniform : uniforms) structures.addStructure(uniform->getType());
+    intermediate->getTreeRoot()->traverse(&structures);
+    for (const TType* structure : structures.structures) {
+        o << "struct " << structure->getTypeName() << "\n{\n";
+        for (const TTypeLoc& member : *structure->getStruct()) {
             o << "  ";
             t.writeTypeName(o, *member.type);
-            o << " " << member.type->getFieldName() << ";\n";
+            o << " " << member.type->getFieldName();
+            if (member.type->isArray()) o << "[" << member.type->getOuterArraySize() << "]";
+            o << ";\n";
         }
         o << "};\n";
+        if (!hlsl || spirv) continue;
+        o << structure->getTypeName() << " " << structure->getTypeName() << "_construct(";
+        bool first = true;
+        for (const TTypeLoc& member : *structure->getStruct()) {
+            if (member.type->isArray()) t.refuse("an array in a structure constructor");
+            o << (first ? "" : ", ");
+            t.writeTypeName(o, *member.type);
+            o << " " << member.type->getFieldName();
+            first = false;
+        }
+        o << ")\n{\n  " << structure->getTypeName() << " made;\n";
+        for (const TTypeLoc& member : *structure->getStruct())
+            o << "  made." << member.type->getFieldName() << " = " << member.type->getFieldName() << ";\n";
+        o << "  return made;\n}\n";
     }
     if (hlsl && modern) {
         if (spirv)
@@ -1235,7 +1387,17 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
     t.declaredNames.push_back({"cg_FragColor", 0});
     if (spirv) t.hlslSyntax = t.modernSyntax = false;
     t.treeRoot = intermediate->getTreeRoot();
+    if (t.hlslSyntax) {
+        TTreeScan scan;
+        t.treeRoot->traverse(&scan);
+        if (scan.usesMod) o << ModFunctions();
+    }
     t.treeRoot->traverse(&t);
+    if (!t.refused.empty()) {
+        sink.info << "ERROR: " << (t.fragmentStage ? "fragment" : "vertex") << " stage: cannot translate "
+                  << t.refused.c_str() << " for " << TargetName(target) << "\n";
+        return {};
+    }
 
     const std::string text = sink.debug.c_str();
     if (!compile) return text;

@@ -10,8 +10,10 @@
 //
 // Besides the "glsl" entries every container gets "hlsl3" and "hlsl4" entries
 // for the Direct3D back ends, written by the shader cross-compiler from the
-// GLSL: its layouts give the inputs and the constants of each stage, packed
-// as each Direct3D version packs them, and its code is the translated HLSL,
+// GLSL: its layouts give the inputs and the constants of each stage (HLSL 3
+// gives each constant registers of its own; HLSL 4 packs them by HLSL's
+// constant-buffer rules, which the cross-compiler's tests hold against
+// glslang's reflection of the same HLSL), and its code is the translated HLSL,
 // checked by the compiler stand-in and tagged as the in-memory devices accept
 // it (platform/d3d/D3DBytecode.h). A program that does not translate fails
 // the build.
@@ -46,14 +48,6 @@ std::string Entry(const std::string& variant, const std::string& stage, const st
            ";" + code;
 }
 
-struct Uniform {
-    std::string type;
-    std::string name;
-    int arrayLength = 0;  // 0: not an array
-};
-
-// The floats of one value of a GLSL type; 0 for a type the layouts do not
-// describe (structures).
 // The "hlsl3" or "hlsl4" entries of a program, vertex stage first, as the
 // shader cross-compiler writes them; empty with the reason in errors when a
 // stage does not translate or compile.

@@ -3,6 +3,8 @@
 // rendered into on demand. Font file bytes are shared by every face opened on
 // the same path; all glyphs of a face, its fallback and its sub-faces live on
 // the face's one page so a text draws from a single texture.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -144,6 +146,15 @@ public:
     bool border = false, shadow = false;
     uint32_t borderColour = 0, colour = 0, lcdBackground = 0, shadowColour = 0;
     int32_t shadowOffsetX = 0, shadowOffsetY = 0;
+    // Whole pixels the glyphs' ink (border and shadow) reaches past the
+    // advances that measure a text, on its left and on its right: a border
+    // adds its size and the pixel its smoothed edge covers.
+    int32_t InkLeft() const {
+        return (border ? int32_t(std::ceil(borderSize)) + 1 : 0) + (shadow ? std::max(0, -shadowOffsetX) : 0);
+    }
+    int32_t InkRight() const {
+        return (border ? int32_t(std::ceil(borderSize)) + 1 : 0) + (shadow ? std::max(0, shadowOffsetX) : 0);
+    }
     int32_t letterSpacing = 0;
     bool isOpen = false, lcd = false, metricsFrozen = false, atlasResetRequested = false;
     FT_FaceRec_* face = nullptr;

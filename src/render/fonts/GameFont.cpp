@@ -522,17 +522,20 @@ void TCFont::DrawLines(const TMatrix3& transform, const std::vector<std::wstring
     TRenderer* renderer = GetRenderer();
     if (keepOnScreen && KeepTextOnScreen && gTextMatrixQuery && gTextMatrixQuery() && renderer) {
         const float W = float(renderer->GetRenderSize().x), H = float(renderer->GetRenderSize().y);
+        // The border and shadow stay on screen too, not only the advances.
+        const float inkLeft = font->face ? float(font->face->InkLeft()) : 0.0f;
+        const float inkRight = font->face ? float(font->face->InkRight()) : 0.0f;
         for (int32_t w : widths) {
             const float fw = float(w);
             if (kind == eAlignCentered) {
-                if (x + fw / 2 > W) x = W - fw / 2;
-                if (x - fw / 2 < 0) x = fw / 2;
+                if (x + fw / 2 + inkRight > W) x = W - fw / 2 - inkRight;
+                if (x - fw / 2 - inkLeft < 0) x = fw / 2 + inkLeft;
             } else if (kind == eAlignLeft) {
-                if (x + fw > W) x = W - fw;
-                if (x < 0) x = 0;
+                if (x + fw + inkRight > W) x = W - fw - inkRight;
+                if (x - inkLeft < 0) x = inkLeft;
             } else if (kind == eAlignRight) {
-                if (x > W) x = W;
-                if (x - fw < 0) x = fw;
+                if (x + inkRight > W) x = W - inkRight;
+                if (x - fw - inkLeft < 0) x = fw + inkLeft;
             }
             if (y < 0) y = 0;
             if (y > H) y = H - float(GetLineHeight());

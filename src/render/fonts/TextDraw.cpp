@@ -100,29 +100,35 @@ void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float s
         } else if (run.kind == 1) {
             const int32_t first = int32_t(out.quads.size());
             bool viaFallback = face.UsesFallbackShaper();
+            const float runStart = penX;
+            int64_t advance = 0;
             for (const TShapedGlyph& s : ShapeRun(face.GetShaper(), run.text, 1)) {
                 TGlyphInfo g = face.GetGlyphByIndex(s.glyphIndex, viaFallback);
-                AddQuad(face, g, penX + float(s.xOffset / 64) * scale, penY + float(s.yOffset / 64) * scale, scale,
-                        out);
+                AddQuad(face, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
+                        penY + float(s.yOffset / 64) * scale, scale, out);
                 out.visible.push_back(1);
                 out.quadChars.push_back(i);
-                penX += float(s.xAdvance / 64) * scale;
+                advance += s.xAdvance;
             }
+            penX = runStart + float(ShapedPixels(advance)) * scale;
             out.arabicRuns.emplace_back(first, int32_t(out.quads.size()));
         } else if (run.kind == 2) {
             // Shaped left to right: glyphs follow the pen; each carries the
             // counter of the first character of its cluster.
             bool viaFallback = face.UsesFallbackShaper();
+            const float runStart = penX;
+            int64_t advance = 0;
             for (const TShapedGlyph& s : ShapeRun(face.GetShaper(), run.text, 2)) {
                 const int32_t at = i + int32_t(s.cluster);
                 active.Update(at);
                 TGlyphInfo g = face.GetGlyphByIndex(s.glyphIndex, viaFallback);
-                AddQuad(face, g, penX + float(s.xOffset / 64) * scale, penY + float(s.yOffset / 64) * scale, scale,
-                        out);
+                AddQuad(face, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
+                        penY + float(s.yOffset / 64) * scale, scale, out);
                 out.visible.push_back(1);
                 out.quadChars.push_back(at);
-                penX += float(s.xAdvance / 64) * scale;
+                advance += s.xAdvance;
             }
+            penX = runStart + float(ShapedPixels(advance)) * scale;
             i += int32_t(run.text.size());
         } else {
             for (size_t k = 0; k < run.text.size(); ++k, ++i) {

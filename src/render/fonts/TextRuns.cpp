@@ -189,8 +189,9 @@ int32_t TFreetypeFont::MeasureShaped(const char* begin, const char* end) {
         if (run.kind == 0 || run.kind == -1) {
             for (wchar_t unit : run.text) sum += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
         } else if (run.kind >= 1) {
-            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, run.kind))
-                sum += float(g.xOffset / 64 + g.xAdvance / 64);
+            int64_t advance = 0;
+            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, run.kind)) advance += g.xAdvance;
+            sum += float(ShapedPixels(advance));
         }
     }
     return int32_t(sum);
@@ -228,8 +229,11 @@ int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t
         } else if (run.kind == 2) {
             // Text fits up to the first cluster whose glyphs pass the width.
             size_t cut = run.text.size();
+            const float runStart = sum;
+            int64_t advance = 0;
             for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 2)) {
-                sum += float(g.xAdvance / 64 + g.xOffset / 64);
+                advance += g.xAdvance;
+                sum = runStart + float(ShapedPixels(advance));
                 if (sum > float(width)) {
                     cut = g.cluster;
                     break;
@@ -244,8 +248,11 @@ int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t
             if (sum >= float(width)) return int32_t(q - text);
             std::vector<TShapedGlyph> shaped = ShapeRun(GetShaper(), run.text, 1);
             int32_t h = -1;
+            const float runStart = sum;
+            int64_t advance = 0;
             for (size_t g = 0; g < shaped.size(); ++g) {
-                sum += float(shaped[g].xAdvance / 64 + shaped[g].xOffset / 64);
+                advance += shaped[g].xAdvance;
+                sum = runStart + float(ShapedPixels(advance));
                 if (h == -1 && sum > float(width)) h = int32_t(g);
             }
             int32_t counter = int32_t(shaped.size()) - 1;
@@ -304,9 +311,12 @@ int32_t TFreetypeFont::GetCharOffset(const char* text, int32_t start, int32_t le
             if (c >= n) return int32_t(e);
             // The caret stands before the first glyph of its character's cluster.
             const uint32_t before = uint32_t(n - c);
+            const float runStart = e;
+            int64_t advance = 0;
             for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 2)) {
                 if (g.cluster >= before) return int32_t(e);
-                e += float(g.xAdvance / 64 + g.xOffset / 64);
+                advance += g.xAdvance;
+                e = runStart + float(ShapedPixels(advance));
             }
             if (edges) edges->push_back(int32_t(e));
             c += runLength;
@@ -316,8 +326,10 @@ int32_t TFreetypeFont::GetCharOffset(const char* text, int32_t start, int32_t le
             bool found = c + runLength == n;
             float candidate = e + 1;
             bool below = false;
+            int64_t advance = 0;
             for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 1)) {
-                e += float(g.xAdvance / 64 + g.xOffset / 64);
+                advance += g.xAdvance;
+                e = runStart + float(ShapedPixels(advance));
                 const int32_t at = c + int32_t(g.cluster);
                 const bool inside = n > c && n < c + runLength;
                 if (at == n || (inside && at < n && !below)) {

@@ -25,6 +25,10 @@ struct TShapedGlyph {
     uint32_t cluster;
     int32_t xAdvance, xOffset, yOffset;  // 26.6 fixed point
 };
+// Whole pixels the pen travels over glyphs whose 26.6 advances add up to
+// sum26: the advances are added exactly and rounded once, as the shaper
+// measures a run, so that a long run does not lose a fraction at each glyph.
+inline int32_t ShapedPixels(int64_t sum26) { return int32_t((sum26 + (sum26 >= 0 ? 32 : -32)) / 64); }
 // Shapes one Arabic run right to left; glyphs come in display order.
 std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text);
 // Shapes a run of kind 1 (right to left) or 2 (left to right), with the

@@ -314,9 +314,9 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     // The scene sets its own background colour as the clear colour before it
     // draws, and the model renders in the middle of that draw: cleared with
     // it, the picture would lay that colour over everything behind it.
+    // The picture itself is not cleared: the resolve below writes every
+    // pixel of it.
     d.SetClearColor(0, 0, 0, 0);
-    mainTarget->Bind();
-    d.Clear(false);
     sceneTarget->Bind();
     d.Clear(true);
     if (shadowKind == 2 && scratchA) {

@@ -59,9 +59,33 @@ TEST_F(MovieRefreshTest, EachRefreshReturnsAfterTheNextPictureAtTheMovieRate) {
     EXPECT_EQ(shown + state->framesDroppedLate + state->framesDroppedEarly, kFrames);
     EXPECT_GE(shown, kFrames / 2);
     EXPECT_EQ(updates, shown);
-    // The first picture shows at once; the rest follow 40 ms apart.
-    EXPECT_NEAR(took, (kFrames - 1) / 25.0, 0.3);
+    // The first picture shows at once, the rest follow 40 ms apart, and the
+    // last stands for its 40 ms too.
+    EXPECT_NEAR(took, kFrames / 25.0, 0.3);
     EXPECT_FALSE(MovieRefresh(state, false)) << "quit is final";
+}
+
+TEST_F(MovieRefreshTest, TheLastPictureStandsForItsDurationBeforeTheEnd) {
+    // The time and the movie clock of every picture shown.
+    struct Seen {
+        MoviePlayerState* state = nullptr;
+        std::chrono::steady_clock::time_point at;
+        double pts = -1;
+    } seen;
+    seen.state = state;
+    state->frameCallback = [](void* owner) {
+        Seen& s = *static_cast<Seen*>(owner);
+        s.at = std::chrono::steady_clock::now();
+        s.pts = s.state->videoClock.pts;
+    };
+    state->callbackOwner = &seen;
+    int updates = 0;
+    while (MovieRefresh(state, false) && updates < 200) ++updates;
+    ASSERT_TRUE(state->quit);
+    // The last picture shown is the fiftieth (at 49 / 25 s), and the movie
+    // ends no sooner than its 40 ms after it was shown.
+    EXPECT_NEAR(seen.pts, (kFrames - 1) / 25.0, 0.005);
+    EXPECT_GE(Seconds(seen.at), 0.035);
 }
 
 TEST_F(MovieRefreshTest, PauseHoldsThePictureAndResumeKeepsTheRate) {

@@ -20,7 +20,10 @@
 #include "game/control/CursorControl.h"
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameWindow.h"
+#include "game/control/GameFileLocator.h"
 #include "game/control/ProjectGameLoader.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/texts/Text.h"
@@ -99,7 +102,17 @@ protected:
         h.game.SetWindowSize(kWidth, kHeight);
         h.game.SetRenderer(renderer.get());
 
-        FillDemoGame(*h.game.GetGame());
+        // The demo as the player reads it: from its committed files, so that
+        // what game.qzt does not keep does not show here either.
+        std::wstring demoPath;
+        FromUTF8(demoPath, QM_SOURCE_DIR "/games/demo/game.qzt");
+        TGameFile file;
+        ASSERT_TRUE(DescribeGameFile(NormalizedPath(demoPath), file));
+        TProjectGameLoader loader;
+        TPlayerSettings settings;
+        TGameIdentity identity;
+        ASSERT_TRUE(loader.OpenGame(file, settings, identity));
+        ASSERT_TRUE(loader.LoadProject(file, settings, nullptr));
         TQulObjRef root = h.game.GetGame()->GetGameObject();
         garden = root.GetLink(NameId::GameFirstScene);
         h.game.InitCharacters();
@@ -592,7 +605,7 @@ TEST_F(DemoWalk, LeavesFallFromTheTreeInTheGarden) {
 }
 
 // The lantern on the lawn is a 3D model played through its outfit: the start
-// action sets it down left of the tree, where its purple box shows over the
+// action sets it down left of the tree, where it shows over the
 // grass, rocking 25 degrees to each side: a second apart it leans the other
 // way, so its top half moves across.
 TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
@@ -601,8 +614,9 @@ TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
     h.game.SceneControl().UpdateCharacterScene(lantern, garden, false, TPoint{50, 345}, 90);
     h.game.SceneControl().ProcessSceneChange();
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 2u);
-    auto purple = [](RGB p) { return p.r > 90 && p.b > 80 && p.g * 2 < std::min(p.r, p.b); };
-    // The purple pixels of the lantern's surroundings, and the mean column
+    // What is not lawn there is the lantern: iron, amber glass and brass.
+    auto isLantern = [](RGB p) { return p.g <= p.r + 25; };
+    // The lantern's pixels in its surroundings, and the mean column
     // of those in its upper half.
     struct Seen {
         int count = 0, top = kHeight, bottom = -1;
@@ -610,9 +624,9 @@ TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
     };
     auto look = [&] {
         Seen seen;
-        for (int y = 240; y < kHeight; ++y)
+        for (int y = 285; y < kHeight; ++y)
             for (int x = 0; x < 110; ++x)
-                if (purple(Pixel(x, y))) {
+                if (isLantern(Pixel(x, y))) {
                     ++seen.count;
                     seen.top = std::min(seen.top, y);
                     seen.bottom = std::max(seen.bottom, y);
@@ -620,7 +634,7 @@ TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
         int upper = 0;
         for (int y = seen.top; y < (seen.top + seen.bottom) / 2; ++y)
             for (int x = 0; x < 110; ++x)
-                if (purple(Pixel(x, y))) ++upper, seen.upperX += x;
+                if (isLantern(Pixel(x, y))) ++upper, seen.upperX += x;
         if (upper) seen.upperX /= upper;
         return seen;
     };
@@ -638,11 +652,9 @@ TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
         EXPECT_LE(seen.bottom, 355);
     }
     EXPECT_GT(std::abs(second.upperX - first.upperX), 3) << first.upperX << " then " << second.upperX;
-    // Nothing purple anywhere else in the garden.
-    EXPECT_EQ(CountNear(TRect(120, 0, kWidth - 120, kHeight), RGB{160, 40, 140}, 40), 0);
 
     // Its rectangle is the part of its picture that the model covers: the
-    // box lies inside it, and it is narrower than the picture's square.
+    // lantern lies inside it, and it is narrower than the picture's square.
     TGCharacter* lamp = h.game.FindCharacter(lantern);
     ASSERT_NE(lamp, nullptr);
     ASSERT_NE(lamp->GetCurrentAnimation(), nullptr);
@@ -651,28 +663,28 @@ TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
     const int square = int(1024 * lamp->GetFloat(NameId::CharacterSize) / 100);
     EXPECT_GT(rect.x, corner.x);
     EXPECT_LT(rect.width, square);
-    int left = kWidth, right = -1, middle = 0, purples = 0;
+    int left = kWidth, right = -1, middle = 0, lanternPixels = 0;
     const int row = (second.top + second.bottom) / 2;
     for (int y = second.top; y <= second.bottom; ++y)
         for (int x = 0; x < 110; ++x)
-            if (purple(Pixel(x, y))) {
+            if (isLantern(Pixel(x, y))) {
                 left = std::min(left, x), right = std::max(right, x);
-                if (y == row) middle += x, ++purples;
+                if (y == row) middle += x, ++lanternPixels;
             }
     EXPECT_LE(rect.x, left);
     EXPECT_GE(rect.x + rect.width, right);
     EXPECT_LE(rect.y, second.top);
     EXPECT_GE(rect.y + rect.height, second.bottom);
     // With a command chosen that applies to characters, the mouse on the
-    // box is over the lantern; in its picture's square but left of its
+    // lantern is over it; in its picture's square but left of its
     // rectangle, on the grass, it is not.
     TQulObjRef inventory, command;
     ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Inventory", NameId::GameInterfaces, inventory));
     h.game.GetGame()->CreateObject(command, eButtons, inventory, NameId::InterfaceButtons, false);
     command.SetInt(NameId::ButtonUse, 0);
     h.game.GetGame()->GetGameObject().SetLink(NameId::GameActiveCommand, command, false);
-    ASSERT_GT(purples, 0);
-    h.PushMotion(middle / purples, row);
+    ASSERT_GT(lanternPixels, 0);
+    h.PushMotion(middle / lanternPixels, row);
     h.RunFrames(2, 16);
     EXPECT_EQ(h.game.GetEntityUnderMouse(), lamp->GetEntity());
     ASSERT_GT(rect.x - 2, corner.x);

@@ -7,12 +7,16 @@
 #include <SDL.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "GameFolderSandbox.h"
 #include "OpenWatch.h"
 #include "base/FileTestSupport.h"
 #include "base/Hash.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
 #include "game/control/GameWindow.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RendererCanvas.h"
@@ -47,24 +51,25 @@ public:
         TSpriteHandle* sprite;
         TFloatRect source, destination;
         bool mirrored;
+        TMatrix3 transform;
+        float alpha;
     };
     std::vector<Tile> tiles;
     void DrawSprite(TSpriteHandle* sprite, const TMatrix3& transform, const TFloatRect& source,
                     const TFloatRect& destination, float alpha, bool mirrored, const TFloatColour* colour,
                     TShader* program, uint32_t flags) override {
-        tiles.push_back({sprite, source, destination, mirrored});
+        tiles.push_back({sprite, source, destination, mirrored, transform, alpha});
         TRecordingCanvas::DrawSprite(sprite, transform, source, destination, alpha, mirrored, colour, program, flags);
     }
+    // Draws the map's layers through this canvas with no transform.
+    void DrawMap(TMXRenderer& map) {
+        SetSceneCanvas(this);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        DrawTmxLayers(map, identity);
+        SetSceneCanvas(nullptr);
+    }
 };
-
-// Draws the map's layers untransformed onto the canvas.
-void DrawOn(TileCanvas& canvas, TMXRenderer& map) {
-    SetSceneCanvas(&canvas);
-    TMatrix3 identity;
-    identity.SetIdentity();
-    DrawTmxLayers(map, identity);
-    SetSceneCanvas(nullptr);
-}
 
 // Gives every tileset picture a texture handle of its own, so that drawing
 // needs no renderer.
@@ -109,7 +114,7 @@ TEST(TileMap, DrawingSendsTileRectanglesPerTilesetMirroredWhenFlipped) {
     EXPECT_EQ(map.layers[1]->cells, std::vector<int32_t>({-2, 1}));
     GiveHandles(map);
     TileCanvas canvas;
-    DrawOn(canvas, map);
+    canvas.DrawMap(map);
     // Layer 1: the first tileset's tiles (cells 2 and 3) before the second's
     // (cells 0 and 5); 0 and the out-of-range 99 draw nothing.
     ASSERT_EQ(canvas.tiles.size(), 6u);
@@ -155,12 +160,123 @@ TEST(TileMap, TilesetPicturesOutsideTheGameAreNotRead) {
                         "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>"));
         ASSERT_EQ(map.tilesets.size(), 1u);
         TileCanvas canvas;
-        DrawOn(canvas, map);
+        canvas.DrawMap(map);
         EXPECT_TRUE(canvas.tiles.empty());
         EXPECT_TRUE(map.tilesets[0]->picture->failed);
     }
     EXPECT_FALSE(watch.Opened(sandbox.Outside("secret.png"))) << watch.Text();
     (void)outside;
+}
+
+// A stream of the cells' little-endian words, gzip-wrapped or not at all.
+std::string Base64Cells(const std::vector<uint32_t>& cells, bool gzip) {
+    std::string raw;
+    for (uint32_t v : cells)
+        for (int shift = 0; shift < 32; shift += 8) raw += char((v >> shift) & 0xFF);
+    if (!gzip) return Base64Encode(reinterpret_cast<const unsigned char*>(raw.data()), int32_t(raw.size()));
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> packed(deflateBound(&stream, uLong(raw.size())) + 32);
+    stream.next_in = reinterpret_cast<Bytef*>(raw.data());
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = packed.data();
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    const size_t length = packed.size() - stream.avail_out;
+    deflateEnd(&stream);
+    return Base64Encode(packed.data(), int32_t(length));
+}
+
+TPoint Corner(const TMatrix3& m, float x, float y) {
+    TVector3 out;
+    m.Transform(out, TVector3{x, y, 1});
+    return TPoint(int32_t(std::lround(out.x)), int32_t(std::lround(out.y)));
+}
+
+TEST(TileMap, MarginFlipsOpacityAndEveryBase64Form) {
+    // Margin 1 and spacing 1 round 8-pixel tiles: (19 - 2 + 1) / 9 = 2
+    // columns, tile 2 at (10, 1). The CSV row: tile 1 flipped vertically,
+    // tile 2 flipped diagonally (axes swapped), tile 1 flipped all three
+    // ways. Then the same two tiles gzipped and as plain base64, at half
+    // opacity, and a hidden layer.
+    TMXRenderer map;
+    ParseTmxMap(map, "",
+                Map("<tileset firstgid=\"1\" name=\"m\" tilewidth=\"8\" tileheight=\"8\" margin=\"1\" "
+                    "spacing=\"1\"><image source=\"m.png\" trans=\"ff00ff\" width=\"19\" height=\"10\"/></tileset>"
+                    "<layer width=\"3\" height=\"1\"><data encoding=\"csv\">1073741825,536870914,3758096385</data>"
+                    "</layer><layer width=\"2\" height=\"1\" opacity=\"0.5\"><data encoding=\"base64\" "
+                    "compression=\"gzip\">" +
+                    Base64Cells({2, 1}, true) +
+                    "</data></layer><layer width=\"2\" height=\"1\" offsetx=\"3\" offsety=\"4\"><data "
+                    "encoding=\"base64\">" +
+                    Base64Cells({1, 0x80000002u}, false) +
+                    "</data></layer><layer width=\"1\" height=\"1\" visible=\"0\"><data encoding=\"csv\">1</data>"
+                    "</layer>"));
+    ASSERT_EQ(map.tilesets.size(), 1u);
+    EXPECT_EQ(map.tilesets[0]->columns, 2);
+    EXPECT_EQ(map.tilesets[0]->endGid, 3);
+    EXPECT_EQ(map.tilesets[0]->transparent, 0xFF00FF);
+    ASSERT_EQ(map.layers.size(), 4u);
+    EXPECT_EQ(map.layers[0]->cells, std::vector<int32_t>({1, 2, -1}));
+    EXPECT_EQ(map.layers[1]->cells, std::vector<int32_t>({2, 1}));
+    EXPECT_EQ(map.layers[2]->cells, std::vector<int32_t>({1, -2}));
+    GiveHandles(map);
+    map.tilesets[0]->keyed = true;  // no picture to key here
+    TileCanvas canvas;
+    canvas.DrawMap(map);
+    ASSERT_EQ(canvas.tiles.size(), 7u);  // the hidden layer draws nothing
+    // Vertical flip: the tile's top edge lies at the cell's bottom.
+    const auto& vertical = canvas.tiles[0];
+    EXPECT_FLOAT_EQ(vertical.source.x, 1);
+    EXPECT_FLOAT_EQ(vertical.source.y, 1);
+    EXPECT_EQ(Corner(vertical.transform, 0, 0), TPoint(0, 8));
+    EXPECT_EQ(Corner(vertical.transform, 8, 8), TPoint(8, 0));
+    // Diagonal flip: the source's top-right corner goes to the cell's
+    // bottom-left, in the second cell.
+    const auto& diagonal = canvas.tiles[1];
+    EXPECT_FLOAT_EQ(diagonal.source.x, 10);
+    EXPECT_EQ(Corner(diagonal.transform, 8, 0), TPoint(8, 8));
+    EXPECT_EQ(Corner(diagonal.transform, 0, 8), TPoint(16, 0));
+    // All three: swapped, then mirrored both ways: the source's top-left
+    // corner ends at the third cell's bottom-right.
+    EXPECT_EQ(Corner(canvas.tiles[2].transform, 0, 0), TPoint(24, 8));
+    EXPECT_EQ(Corner(canvas.tiles[2].transform, 8, 0), TPoint(24, 0));
+    // The gzipped layer at half opacity, the plain one at its offset and
+    // with its horizontal flip as a mirror.
+    EXPECT_FLOAT_EQ(canvas.tiles[3].alpha, 0.5f);
+    EXPECT_FLOAT_EQ(canvas.tiles[3].source.x, 10);
+    EXPECT_FLOAT_EQ(canvas.tiles[5].destination.x, 3);
+    EXPECT_FLOAT_EQ(canvas.tiles[5].destination.y, 4);
+    EXPECT_TRUE(canvas.tiles[6].mirrored);
+    EXPECT_FLOAT_EQ(canvas.tiles[6].destination.x, 11);
+}
+
+TEST(TileMap, WhatTheReaderDoesNotDrawIsLoggedWithTheMapsName) {
+    const struct {
+        const char* text;
+        const char* feature;
+        size_t layers;
+    } cases[] = {
+        {"<map orientation=\"isometric\"><layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
+         "the isometric orientation", 0},
+        {"<map infinite=\"1\"><layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
+         "an infinite map", 0},
+        {"<map><layer width=\"1\" height=\"1\"><data encoding=\"base64\" "
+         "compression=\"zstd\">AAAA</data></layer></map>",
+         "layer data compressed with zstd", 1},
+        {"<map><layer name=\"x\" width=\"1\" height=\"1\"><data><tile gid=\"1\"/></data></layer></map>",
+         "layer data as XML elements (layer x)", 1},
+        {"<map><imagelayer name=\"sky\"/></map>", "an image layer", 0},
+        {"<map><objectgroup name=\"doors\"><object id=\"1\"/></objectgroup></map>", "objects (object group doors)", 0},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        TMXRenderer map;
+        ParseTmxMap(map, "", c.text, "maps\\cellar.tmx");
+        EXPECT_TRUE(log.Contains(std::string("tmx: ") + c.feature + " is not supported (map maps\\cellar.tmx)"))
+            << log.Text();
+        EXPECT_EQ(map.layers.size(), c.layers) << c.text;
+    }
 }
 
 TEST(TileMap, CollisionShapeComesFromTheListedTiles) {
@@ -185,8 +301,8 @@ TEST(TileMap, BadMapsAreRefusedWithTheirMessages) {
         {Map("<layer width=\"2\" height=\"2\"/><layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data>"
              "</layer>"),
          "tmx: data in layer is missing", 0, 1},
-        {Map("<layer width=\"2\" height=\"1\"><data encoding=\"base64\">" + Base64Encode("not zlib", 8) +
-             "</data></layer>"),
+        {Map("<layer width=\"2\" height=\"1\"><data encoding=\"base64\" compression=\"zlib\">" +
+             Base64Encode("not zlib", 8) + "</data></layer>"),
          "decompressing code failed", 0, 0},
         {Map("<tileset firstgid=\"1\" tilewidth=\"0\" tileheight=\"32\"><image source=\"a.png\" width=\"64\" "
              "height=\"64\"/></tileset>"),
@@ -243,61 +359,104 @@ protected:
 
 }  // namespace
 
-TEST_F(TileMapDrawing, AnExampleMapOfTiledDrawsAsTmxrasterizerRendersIt) {
-    // Tiled's example map, its Objects layer hidden (object groups are not
-    // tile layers); its Fringe layer holds mirrored tiles.
-    const std::string example = std::string(kExamples) + "/orthogonal-outside.tmx.gz";
-    ASSERT_TRUE(OSExists(example)) << "tools/setup test installs Debian's tiled";
-    Shell("zcat " + example + " > " + dir.OS("map.tmx") + " && cp " + kExamples + "/buch-outdoor.png " + dir.OS(""));
-    Shell("cd " + dir.OS() + " && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.OS() +
-          " tmxrasterizer --no-smoothing --hide-layer Objects map.tmx reference.png 2>&1");
-    TPictureIO reference;
-    ASSERT_TRUE(LoadPictureFile(reference, dir.Engine("reference.png"), 2));
-    constexpr int32_t kW = 720, kH = 496;
-    ASSERT_EQ(reference.pixelWidth, kW);
-    ASSERT_EQ(reference.pixelHeight, kH);
+TEST_F(TileMapDrawing, EveryExampleMapOfTiledDrawsAsTmxrasterizerRendersItOrIsRefusedByName) {
+    ASSERT_TRUE(OSExists(std::string(kExamples) + "/sewers.tmx")) << "tools/setup test installs Debian's tiled";
+    // The examples refer to each other's pictures by relative paths: the
+    // whole tree is copied, and gzipped maps unpacked.
+    Shell("cp -r " + std::string(kExamples) + "/. " + dir.OS("") + " && cd " + dir.OS() +
+          " && find . -name '*.tmx.gz' -exec gunzip {} \\;");
+    const std::string list = Shell("cd " + dir.OS() + " && find . -name '*.tmx' | sort");
+    int drawn = 0, refused = 0;
+    size_t from = 0;
+    while (from < list.size()) {
+        const size_t end = list.find('\n', from);
+        const std::string relative = list.substr(from + 2, end - from - 2);
+        from = end + 1;
+        SCOPED_TRACE(relative);
+        const std::string path = dir.OS(relative);
+        const std::string folder = path.substr(0, path.rfind('/'));
+        const std::string text = ReadBytes(path);
 
-    TGameWindow window;
-    TRenderer renderer(true, 0, false, false, false, TPoint(kW, kH));
-    TGameWindowRequest request;
-    request.title = L"tmx";
-    request.width = kW;
-    request.height = kH;
-    request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-        TPoint surface(width, height), render(kW, kH);
-        TRect viewport;
-        return renderer.InitGraphics(&surface, &render, &viewport);
-    };
-    ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-
-    TMXRenderer map;
-    ParseTmxMap(map, dir.EngineText("") + "\\", ReadBytes(dir.OS("map.tmx")));
-    ASSERT_EQ(map.layers.size(), 2u);
-    TRendererCanvas canvas(renderer);
-    SetSceneCanvas(&canvas);
-    renderer.clearColour = {0, 0, 0};
-    renderer.BeginScene(true, 0);
-    TMatrix3 identity;
-    identity.SetIdentity();
-    DrawTmxLayers(map, identity);
-    renderer.EndScene(false, false);
-    renderer.GetLayerTarget()->Bind();
-    SetSceneCanvas(nullptr);
-    std::vector<uint8_t> drawn(size_t(kW) * kH * 4);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-
-    int64_t off = 0;
-    for (int32_t y = 0; y < kH; ++y) {
-        const uint8_t* row = reference.GetRow(y);
-        for (int32_t x = 0; x < kW; ++x) {
-            uint8_t r, g, b, a = 255;
-            row = reference.GetPixelBytes(row, r, g, b, a);
-            const uint8_t* d = &drawn[(size_t(kH - 1 - y) * kW + size_t(x)) * 4];
-            // The reference is premultiplied as read; over black that is what
-            // the layer shows.
-            if (std::abs(d[0] - r) > 12 || std::abs(d[1] - g) > 12 || std::abs(d[2] - b) > 12) ++off;
+        LogCapture log;
+        TMXRenderer map;
+        std::wstring engineFolder;
+        FromUTF8(engineFolder, folder.c_str());
+        ParseTmxMap(map, ToUTF8(NormalizedPath(engineFolder)) + "\\", text, relative);
+        // Object groups are passed over: the reference leaves them out too.
+        std::string hidden;
+        for (size_t at = text.find("<objectgroup"); at != std::string::npos; at = text.find("<objectgroup", at + 1)) {
+            const size_t name = text.find("name=\"", at);
+            if (name == std::string::npos || name > text.find('>', at)) continue;
+            hidden += " --hide-layer '" + text.substr(name + 6, text.find('"', name + 6) - name - 6) + "'";
         }
+        // What is not supported is logged with the map's name; objects are
+        // passed over and the map drawn, anything else refuses the map.
+        bool refusedMap = false;
+        std::istringstream lines(log.Text());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("is not supported") == std::string::npos) continue;
+            EXPECT_NE(line.find("(map " + relative + ")"), std::string::npos) << line;
+            refusedMap = refusedMap || line.find("objects (object group") == std::string::npos;
+        }
+        if (refusedMap) {
+            ++refused;
+            continue;
+        }
+        Shell("cd " + folder + " && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.OS() +
+              " tmxrasterizer --no-smoothing" + hidden + " '" + path + "' '" + path + ".png' 2>&1");
+        TPictureIO reference;
+        ASSERT_TRUE(LoadPictureFile(reference, dir.Engine(relative + ".png"), 2));
+        const int32_t w = reference.pixelWidth, h = reference.pixelHeight;
+
+        TGameWindow window;
+        TRenderer renderer(true, 0, false, false, false, TPoint(w, h));
+        TGameWindowRequest request;
+        request.title = L"tmx";
+        request.width = w;
+        request.height = h;
+        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+            TPoint surface(width, height), render(w, h);
+            TRect viewport;
+            return renderer.InitGraphics(&surface, &render, &viewport);
+        };
+        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        TRendererCanvas canvas(renderer);
+        SetSceneCanvas(&canvas);
+        renderer.clearColour = {0, 0, 0};
+        renderer.BeginScene(true, 0);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        DrawTmxLayers(map, identity);
+        renderer.EndScene(false, false);
+        renderer.GetLayerTarget()->Bind();
+        SetSceneCanvas(nullptr);
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+        int64_t off = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = reference.GetRow(y);
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t r, g, b, a = 255;
+                row = reference.GetPixelBytes(row, r, g, b, a);
+                const uint8_t* d = &pixels[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+                // The reference is premultiplied as read; over black that is
+                // what the layer shows.
+                if (std::abs(d[0] - r) > 3 || std::abs(d[1] - g) > 3 || std::abs(d[2] - b) > 3) {
+                    if (off < 3)
+                        ADD_FAILURE() << "at (" << x << ", " << y << "): " << int(d[0]) << " " << int(d[1]) << " "
+                                      << int(d[2]) << " against " << int(r) << " " << int(g) << " " << int(b);
+                    ++off;
+                }
+            }
+        }
+        EXPECT_EQ(off, 0) << off << " of " << w * h << " pixels differ";
+        reference.FreePixels();
+        window.Destroy();
+        ++drawn;
     }
-    EXPECT_LE(off, int64_t(kW) * kH / 200) << off << " pixels differ";
-    reference.FreePixels();
+    // sewers.tmx, the automapping rules and the outdoor map are drawn; the
+    // isometric, hexagonal, staggered and external-tileset maps refused.
+    EXPECT_GE(drawn, 10);
+    EXPECT_GE(refused, 5);
 }

@@ -50,6 +50,18 @@ int32_t LitPixels(const std::vector<uint8_t>& frame, const TRect& r) {
     return lit;
 }
 
+// Pixels of the line's ink (its letters and their border, anything but the
+// black the texts are drawn over here) inside a rectangle.
+int32_t InkPixels(const std::vector<uint8_t>& frame, const TRect& r) {
+    int32_t ink = 0;
+    for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.height, kHeight); ++y)
+        for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.width, kWidth); ++x) {
+            const uint8_t* p = &frame[(size_t(y) * kWidth + x) * 4];
+            ink += p[0] > 8 || p[1] > 8 || p[2] > 8;
+        }
+    return ink;
+}
+
 }  // namespace
 
 TEST(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
@@ -120,6 +132,20 @@ TEST(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
         EXPECT_GT(LitPixels(frame, box), 100);
         EXPECT_EQ(LitPixels(frame, TRect(0, 0, kWidth, box.y - 2)), 0);
         EXPECT_EQ(LitPixels(frame, TRect(0, box.y + box.height + 2, kWidth, kHeight)), 0);
+
+        // Quill at the window's right edge: the line is pushed in far enough
+        // that its last letter keeps its border: the last column stays clear
+        // of ink (ink there may go on past the window), the ten before it
+        // hold the letter's.
+        quill->PlaceInScene(garden, TPoint{636, 330}, 0);
+        text->Positioned = false;
+        renderer.BeginScene(true, 0);
+        h.game.DrawTexts();
+        renderer.GetLayerTarget()->Bind();
+        const std::vector<uint8_t> atTheEdge = ReadFrame();
+        const TPoint pushed = text->ActiveText.GetPoint(NameId::TextPosition);
+        EXPECT_EQ(InkPixels(atTheEdge, TRect(kWidth - 1, pushed.y, 1, lineHeight)), 0) << pushed.x;
+        EXPECT_GT(InkPixels(atTheEdge, TRect(kWidth - 11, pushed.y, 10, lineHeight)), 10);
 
         // When the line has been read the text ends and nothing is drawn.
         h.RunFrames(200, 16);

@@ -83,9 +83,10 @@ TEST(TextRunsTest, ArabicShapingMatchesHbShape) {
                 EXPECT_EQ(got[i].cluster, want[i].cluster);
                 EXPECT_EQ(got[i].xAdvance, want[i].xAdvance);
                 EXPECT_EQ(got[i].xOffset, want[i].xOffset);
-                width += want[i].xOffset / 64 + want[i].xAdvance / 64;
+                width += want[i].xAdvance;
             }
-            EXPECT_EQ(font.MeasureShaped(text.data(), text.data() + text.size()), width);
+            // hb-shape's advances added in 26.6 and rounded once.
+            EXPECT_EQ(font.MeasureShaped(text.data(), text.data() + text.size()), (width + 32) / 64);
         }
         // Lam followed by alef shapes into one ligature glyph.
         EXPECT_EQ(ShapeArabicRun(font.GetShaper(), W(kLa)).size(), 1u);
@@ -112,7 +113,8 @@ TEST(TextRunsTest, MeasuringFollowsGlyphAdvances) {
     // Mixed text: Latin run plus the shaped Arabic run.
     std::string mixed = std::string("ab ") + kSalam;
     int32_t arabic = 0;
-    for (const HbGlyph& g : HbShape(kDejaVu, 30, kSalam)) arabic += g.xOffset / 64 + g.xAdvance / 64;
+    for (const HbGlyph& g : HbShape(kDejaVu, 30, kSalam)) arabic += g.xAdvance;
+    arabic = (arabic + 32) / 64;  // hb-shape's run width, rounded once
     EXPECT_EQ(font.MeasureShaped(mixed.data(), mixed.data() + mixed.size()),
               a + b + font.GetGlyph(' ').advance + 6 + arabic);
 
@@ -167,8 +169,11 @@ TEST(TextRunsTest, ComplexScriptsShapeAsHbShape) {
             EXPECT_EQ(got[i].cluster, want[i].cluster) << i;
             EXPECT_EQ(got[i].xAdvance, want[i].xAdvance) << i;
             EXPECT_EQ(got[i].xOffset, want[i].xOffset) << i;
-            width += want[i].xOffset / 64 + want[i].xAdvance / 64;
+            width += want[i].xAdvance;
         }
+        // The run is as wide as hb-shape's advances add up to, rounded once
+        // (not each advance cut to whole pixels).
+        width = (width + 32) / 64;
         EXPECT_EQ(font.MeasureShaped(c.text, c.text + std::strlen(c.text)), width);
 
         // The layout draws the shaped glyphs, not one per character.
@@ -195,8 +200,8 @@ TEST(TextRunsTest, ShapedLeftToRightRunsMeasureByCluster) {
     ASSERT_EQ(glyphs.size(), 5u);  // clusters 0, 0, 2, 4, 4
     auto advance = [&](size_t from, size_t to) {
         int32_t w = 0;
-        for (size_t i = from; i < to; ++i) w += glyphs[i].xOffset / 64 + glyphs[i].xAdvance / 64;
-        return w;
+        for (size_t i = from; i < to; ++i) w += glyphs[i].xAdvance;
+        return (w + 32) / 64;
     };
     // Text fits up to the cluster whose glyphs pass the width (3 bytes a
     // character).

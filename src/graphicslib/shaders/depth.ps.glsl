@@ -1,0 +1,11 @@
+//gl_100
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D texel;
+varying vec2 v_uv;
+
+void main()
+{
+    gl_FragColor = texture2D(texel, v_uv);
+}
