@@ -103,7 +103,7 @@ void ShowDueSubtitles(MoviePlayerState& state, double picturePts) {
 void DropDueSubtitles(MoviePlayerState& state) {
     if (!state.subtitleStream) return;
     MovieFrameQueue& queue = state.subtitleFrameQueue;
-    double now = state.videoClock.pts;
+    double now = MovieClockPts(state.videoClock);
     while (FrameQueueRemaining(queue) > 0) {
         MovieFrameSlot* subtitle = FrameQueuePeek(queue);
         MovieFrameSlot* next = FrameQueueRemaining(queue) > 1 ? FrameQueuePeekNext(queue) : nullptr;
@@ -163,7 +163,7 @@ void MovieVideoRefresh(MoviePlayerState& state) {
     if (!state.videoStream) {
         // Without pictures only the due subtitles go, against the sound.
         if (state.subtitleStream) {
-            state.videoClock.pts = MovieGetClock(state.audioClock);
+            MovieSetClock(state.videoClock, MovieGetClock(state.audioClock), state.videoClock.serial);
             DropDueSubtitles(state);
         }
         state.forceRefresh = false;
@@ -235,6 +235,10 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
     }
     state->displayed = false;
     while (!state->displayed && !state->quit) {
+        if (state->seekUnpause.exchange(false) && state->paused) {
+            MovieTogglePause(*state);
+            state->step = true;
+        }
         if (state->paused) state->forceRefresh = true;
         MoviePushEvent(*state, kEventRefresh);
         MovieEvent event;
@@ -254,7 +258,7 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
         }
         if (!state->displayed && drawnByOwner && !state->quit) {
             DrawTarget(*state, nullptr);
-            ShowDueSubtitles(*state, state->videoClock.pts);
+            ShowDueSubtitles(*state, MovieClockPts(state->videoClock));
             state->displayed = true;
         }
         if (!state->displayed && !state->quit) SDL_Delay(2);

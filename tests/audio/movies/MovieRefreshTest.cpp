@@ -60,7 +60,7 @@ TEST_F(MovieRefreshTest, EachRefreshReturnsAfterTheNextPictureAtTheMovieRate) {
     EXPECT_GE(shown, kFrames / 2);
     EXPECT_EQ(updates, shown);
     // The first picture shows at once; the rest follow 40 ms apart.
-    EXPECT_NEAR(took, (kFrames - 1) / 25.0, 0.3);
+    EXPECT_NEAR(took, (kFrames - 1) / 25.0, audiotest::kPacingSlackSeconds);
     EXPECT_FALSE(MovieRefresh(state, false)) << "quit is final";
 }
 
