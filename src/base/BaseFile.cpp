@@ -82,7 +82,7 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
             link.HoldMessage(got, std::move(message));
             continue;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline || TDebugLink::QuitRequested()) {
             if (gOwed.serial == link.GetConnectionSerial()) ++gOwed.For(code);
             return RequestResult::kTimeout;
         }
