@@ -338,6 +338,14 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.tool.accept()
         return run
 
+    def start_playing(self):
+        """A player past the start, its probe running."""
+        run = self.start()
+        self.tool.expect("INIT")
+        self.tool.send("STRT")
+        self.assertTrue(self.tool.wait_for_log("probe tick 1"))
+        return run
+
     # The engine calls the handler, so Lua knows no name for it.
     def stop_at(self, line, name=""):
         error, levels = parse_stack(self.tool.expect("LSTA"))
@@ -525,10 +533,7 @@ class DebugLinkPeerTest(unittest.TestCase):
 
     def test_malformed_input_never_crashes(self):
         tool = self.tool
-        run = self.start()
-        tool.expect("INIT")
-        tool.send("STRT")
-        self.assertTrue(tool.wait_for_log("probe tick 1"))
+        run = self.start_playing()
         for payload in ["", "Down", "Down;x;y", "Char", "Diag;abc", "Console;2", "Nothing;1", ";;;"]:
             tool.send("CONS", payload)
         tool.send("LSET", ";;;")
@@ -571,10 +576,7 @@ class DebugLinkPeerTest(unittest.TestCase):
 
     def test_a_tool_that_pauses_the_game_and_goes_silent(self):
         tool = self.tool
-        run = self.start()
-        tool.expect("INIT")
-        tool.send("STRT")
-        self.assertTrue(tool.wait_for_log("probe tick 1"))
+        run = self.start_playing()
         tool.send("LPAU")
         tool.expect("LSTA")
         tool.expect("LBRK")
@@ -586,10 +588,7 @@ class DebugLinkPeerTest(unittest.TestCase):
         # A fixed receive window keeps the system's buffers far below what
         # comes.
         tool.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
-        run = self.start()
-        tool.expect("INIT")
-        tool.send("STRT")
-        self.assertTrue(tool.wait_for_log("probe tick 1"))
+        run = self.start_playing()
         # Far more log lines than the link holds while the tool reads none.
         tool.send("CONS", "Console;1")
         tool.console("EXEC for i = 1, 20000 do print(string.rep('x', 500)) end print('after the flood')")
