@@ -19,33 +19,49 @@ int TCmdLineParser::Parse() {
     fFound.clear();
     fParameters.clear();
     fNameValues.clear();
+    fUnknownCount = 0;
     const size_t count = fArguments.size();
     for (size_t i = 0; i < count; ++i) {
         const std::wstring& arg = fArguments[i];
-        if (arg.size() > 2 && arg[0] == L'-' && arg[1] == L'-') continue;
         if (arg.size() < 2 || arg[0] != L'-') {
             fParameters.push_back(arg);
             continue;
         }
         const std::wstring name = arg.substr(1);
-        bool inTable = false;
-        for (const TCmdLineEntry& entry : fTable) {
-            if (entry.kind == kCmdLineParam || UTF8ToWide(entry.shortName) != name) continue;
-            inTable = true;
-            if (entry.kind == kCmdLineSwitch) {
-                fFound.emplace_back(name, std::wstring());
+        const TCmdLineEntry* entry = arg[1] == L'-' ? nullptr : FindEntry(name);
+        if (entry) {
+            // Found under the short name, whichever name was written.
+            const std::wstring shortName = UTF8ToWide(entry->shortName);
+            if (entry->kind == kCmdLineSwitch) {
+                fFound.emplace_back(shortName, std::wstring());
             } else if (i + 1 < count) {
                 // The next argument is the value even when it starts with '-'.
-                fFound.emplace_back(name, fArguments[i + 1]);
+                fFound.emplace_back(shortName, fArguments[i + 1]);
                 ++i;
             }
-            break;
+            continue;
         }
         const size_t equals = name.find(L'=');
-        if (!inTable && equals != std::wstring::npos && equals > 0)
+        if (arg[1] != L'-' && equals != std::wstring::npos && equals > 0) {
             fNameValues.emplace(WideToUTF8(name.substr(0, equals)), WideToUTF8(name.substr(equals + 1)));
+            continue;
+        }
+        // An option of another program (a launcher's "-AUTH_PASSWORD code")
+        // may carry its value in the next argument, a secret as often as
+        // not: that argument goes with it, never taken for the game file.
+        ++fUnknownCount;
+        if (equals == std::wstring::npos && i + 1 < count && !fArguments[i + 1].empty() && fArguments[i + 1][0] != L'-')
+            ++i;
     }
     return 0;
+}
+
+const TCmdLineEntry* TCmdLineParser::FindEntry(const std::wstring& name) const {
+    for (const TCmdLineEntry& entry : fTable)
+        if (entry.kind != kCmdLineParam && entry.shortName && UTF8ToWide(entry.shortName) == name) return &entry;
+    for (const TCmdLineEntry& entry : fTable)
+        if (entry.kind != kCmdLineParam && entry.longName && UTF8ToWide(entry.longName) == name) return &entry;
+    return nullptr;
 }
 
 std::string TCmdLineParser::GetNameValue(const std::string& name) const {

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Table-driven command-line parser. Arguments after one '-' are matched by the
-// table's short names only; arguments after two '-' and unknown ones are
-// ignored; the rest are positional parameters.
+// table's short names, then by its long names; arguments after two '-' and
+// unknown ones are ignored, each with the argument after it unless that one
+// begins with '-'; the rest are positional parameters.
 
 enum TCmdLineKind : int32_t {
     kCmdLineSwitch = 0,  // -name
@@ -21,7 +22,7 @@ enum TCmdLineKind : int32_t {
 struct TCmdLineEntry {
     int32_t kind;
     const char* shortName;    // UTF-8, written after '-'
-    const char* longName;     // UTF-8; carried for help texts, never matched
+    const char* longName;     // UTF-8, also written after '-'
     const char* description;  // UTF-8; carried, not used here
     int32_t valueType;        // carried, not used here
     int32_t flags;            // carried, not used here
@@ -39,7 +40,8 @@ public:
     // Rebuilds the found switches and options and the parameters; returns 0.
     int Parse();
 
-    // Lookups go by short name, case-sensitively; the first recorded pair wins.
+    // Lookups go by short name, case-sensitively, whether the short or the
+    // long name was written; the first recorded pair wins.
     bool Found(const std::wstring& name) const;
     // The value read as a base-10 integer / a real; true whenever the option
     // was given, even when its value is not a number.
@@ -55,13 +57,17 @@ public:
 
     std::wstring GetParam() const { return fParameters.empty() ? std::wstring() : fParameters.front(); }
     int GetParamCount() const { return static_cast<int>(fParameters.size()); }
+    // Options ignored as unknown (name-value pairs outside the table aside).
+    int GetUnknownCount() const { return fUnknownCount; }
 
 private:
     const std::wstring* FindValue(const std::wstring& name) const;
+    const TCmdLineEntry* FindEntry(const std::wstring& name) const;
 
     std::vector<std::wstring> fArguments;
     std::vector<TCmdLineEntry> fTable;
     std::vector<std::pair<std::wstring, std::wstring>> fFound;
     std::vector<std::wstring> fParameters;
     std::map<std::string, std::string> fNameValues;
+    int fUnknownCount = 0;
 };

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,6 @@ namespace {
 
 std::atomic<TDebugLink::LostLinkHandler> gLostLinkHandler{nullptr};
 std::atomic<int> gConnectTimeoutMs{5000};
-
 void ExitAtOnce() {
     std::fflush(nullptr);
     std::_Exit(0);
@@ -31,6 +31,13 @@ void ExitAtOnce() {
 
 void ForwardLogLine(const char* code4, const char* utf8, size_t length) {
     TDebugLink::Get().SendRaw(int32_t(ReadU32BE(code4)), utf8, length);
+}
+
+// A message refused because the tool has stopped reading is told apart from
+// a failed write.
+std::string SendErrorText(int error) {
+    if (error == EWOULDBLOCK) return "Debug link: the tool takes nothing the player sends; a message was dropped";
+    return SystemErrorText(error);
 }
 
 void LogSocketError(int level, const std::string& text) {
@@ -58,7 +65,6 @@ TDebugLink& TDebugLink::Get() {
 
 void TDebugLink::SetLostLinkHandler(LostLinkHandler handler) { gLostLinkHandler.store(handler); }
 void TDebugLink::SetConnectTimeout(int milliseconds) { gConnectTimeoutMs.store(milliseconds); }
-
 bool TDebugLink::IsConnected() const { return fSocket.load() >= 0; }
 
 bool TDebugLink::OpenConnection(std::string& error) {
@@ -115,6 +121,9 @@ bool TDebugLink::OpenConnection(std::string& error) {
         TMutexLocker lock(fSendMutex);
         old = fSocket.exchange(fd);
         ++fSerial;
+        // What waited belonged to the old stream, perhaps sent in part.
+        fBacklog.clear();
+        fBacklogStart = 0;
     }
     if (old >= 0) close(old);
     return true;
@@ -142,73 +151,93 @@ void TDebugLink::Disconnect() {
     {
         TMutexLocker lock(fSendMutex);
         old = fSocket.exchange(-1);
+        fBacklog.clear();
+        fBacklogStart = 0;
     }
     if (old >= 0) close(old);
     fReceiveBuffer.clear();
     fHeld.clear();
 }
 
-bool TDebugLink::WriteAll(int fd, const void* bytes, size_t count, int& error) {
-    const char* p = static_cast<const char*>(bytes);
-    while (count > 0) {
-        size_t piece = count < kPieceSize ? count : kPieceSize;
-        ssize_t sent = send(fd, p, piece, MSG_NOSIGNAL);
+bool TDebugLink::FlushBacklog(int fd, int& error) {
+    while (fBacklogStart < fBacklog.size()) {
+        const size_t left = fBacklog.size() - fBacklogStart;
+        const ssize_t sent = send(fd, fBacklog.data() + fBacklogStart, left < kPieceSize ? left : kPieceSize,
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            p += sent;
-            count -= size_t(sent);
+            fBacklogStart += size_t(sent);
             continue;
         }
         if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Writes wait without a limit until the system takes the bytes.
-            pollfd w{fd, POLLOUT, 0};
-            if (poll(&w, 1, -1) < 0 && errno != EINTR) {
-                error = errno;
-                return false;
-            }
-            continue;
-        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         error = sent < 0 ? errno : EPIPE;
+        fBacklog.clear();
+        fBacklogStart = 0;
         return false;
+    }
+    if (fBacklogStart == fBacklog.size()) {
+        fBacklog.clear();
+        fBacklogStart = 0;
+    } else if (fBacklogStart > kPieceSize && fBacklogStart > fBacklog.size() / 2) {
+        fBacklog.erase(0, fBacklogStart);
+        fBacklogStart = 0;
     }
     return true;
 }
 
-bool TDebugLink::SendFrame(int32_t code, const void* bytes, size_t count, int& error) {
+bool TDebugLink::SendFrame(int32_t code, const void* bytes, size_t count, bool droppable, int& error) {
     TMutexLocker lock(fSendMutex);
     int fd = fSocket.load();
     if (fd < 0) return true;  // not connected: nothing to send, nothing failed
+    if (!FlushBacklog(fd, error)) return false;
+    const size_t waiting = fBacklog.size() - fBacklogStart;
+    if (waiting > 0 && waiting + 8 + count > (droppable ? kMaxLogBacklog : kMaxBacklog)) {
+        if (droppable) {
+            ++fDroppedLines;
+            return true;
+        }
+        error = EWOULDBLOCK;
+        return false;
+    }
     uint32_t c = uint32_t(code);
     uint32_t length = uint32_t(count);
-    unsigned char head[8] = {uint8_t(c >> 24), uint8_t(c >> 16),     uint8_t(c >> 8),       uint8_t(c),
-                             uint8_t(length),  uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-    if (!WriteAll(fd, head, sizeof head, error)) return false;
-    return WriteAll(fd, bytes, count, error);
+    const char head[8] = {char(c >> 24), char(c >> 16),     char(c >> 8),       char(c),
+                          char(length),  char(length >> 8), char(length >> 16), char(length >> 24)};
+    fBacklog.append(head, sizeof head);
+    if (count > 0) fBacklog.append(static_cast<const char*>(bytes), count);
+    return FlushBacklog(fd, error);
 }
 
 void TDebugLink::SendCode(int32_t code) {
     if (!IsConnected()) return;
     int error = 0;
-    if (!SendFrame(code, nullptr, 0, error)) LogSocketError(0, SystemErrorText(error));
+    if (!SendFrame(code, nullptr, 0, false, error)) LogSocketError(0, SendErrorText(error));
 }
 
 void TDebugLink::SendRaw(int32_t code, const void* bytes, size_t count) {
     if (!IsConnected()) return;
     int error = 0;
-    SendFrame(code, bytes, count, error);
+    SendFrame(code, bytes, count, true, error);
 }
 
 void TDebugLink::SendMessage(int32_t code, std::string payload) {
     if (!IsConnected()) return;
     int error = 0;
-    bool ok = SendFrame(code, payload.data(), payload.size(), error);
+    bool ok = SendFrame(code, payload.data(), payload.size(), false, error);
     std::string().swap(payload);
-    if (!ok) LogSocketError(0, SystemErrorText(error));
+    if (!ok) LogSocketError(0, SendErrorText(error));
 }
 
 void TDebugLink::FillReceiveBuffer() {
     int fd = fSocket.load();
     if (fd < 0) return;
+    {
+        // What waits to be sent goes on its way while the tool is read; a
+        // failed write shows as a failed receive below.
+        TMutexLocker lock(fSendMutex);
+        int error = 0;
+        if (fSocket.load() == fd) FlushBacklog(fd, error);
+    }
     char piece[kPieceSize];
     ssize_t got;
     do {
@@ -309,4 +338,29 @@ void TDebugLink::WaitForData(int milliseconds) {
     if (fd < 0) return;
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, milliseconds);
+}
+
+size_t TDebugLink::GetBacklog() {
+    TMutexLocker lock(fSendMutex);
+    return fBacklog.size() - fBacklogStart;
+}
+
+bool TDebugLink::Drain(int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        int fd = -1;
+        {
+            TMutexLocker lock(fSendMutex);
+            fd = fSocket.load();
+            int error = 0;
+            if (fd < 0 || !FlushBacklog(fd, error)) return true;
+            if (fBacklogStart == fBacklog.size()) return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        // Not under the send mutex: other threads go on sending meanwhile.
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, int(left < 10 ? left : 10));
+    }
 }

@@ -33,6 +33,13 @@ public:
     static constexpr uint32_t kMaxPayload = 256u << 20;
     // Largest piece handed to one socket call, in both directions.
     static constexpr size_t kPieceSize = 8192;
+    // Sending never waits for the tool: what the system does not take at
+    // once waits, in whole messages, for the next send or receive. Log lines
+    // beyond this much waiting are dropped, so that a tool that stops reading
+    // loses lines, not the game; any other message is dropped (and reported)
+    // only beyond the larger bound.
+    static constexpr size_t kMaxLogBacklog = 1u << 20;
+    static constexpr size_t kMaxBacklog = 64u << 20;
 
     TDebugLink();
     ~TDebugLink();
@@ -74,6 +81,13 @@ public:
     // Waits up to milliseconds for bytes to arrive (or the peer to close).
     // Lets a caller that waits for a reply sleep instead of spinning.
     void WaitForData(int milliseconds);
+    // Hands what waits to be sent to the system, for at most milliseconds;
+    // true when nothing waits any more.
+    bool Drain(int milliseconds);
+    // Bytes waiting to be sent, and the log lines dropped since the link was
+    // made because too many waited.
+    size_t GetBacklog();
+    uint64_t GetDroppedLines() const { return fDroppedLines.load(); }
 
     // Closes the connection; the link is then not connected. Used by the
     // receive-size guard, tests and a clean shutdown.
@@ -94,9 +108,13 @@ public:
     int GetPort() const { return fPort; }
 
 private:
-    // Writes count bytes in pieces; false (and errno kept) when a write fails.
-    bool WriteAll(int fd, const void* bytes, size_t count, int& error);
-    bool SendFrame(int32_t code, const void* bytes, size_t count, int& error);
+    // Hands the backlog to the system in pieces, as far as it takes them
+    // without waiting; false (errno in error, the backlog gone with the
+    // connection's stream) when a write fails. Send mutex held.
+    bool FlushBacklog(int fd, int& error);
+    // A log line (droppable) is dropped when too much waits; any other
+    // message only beyond kMaxBacklog, which fails with EWOULDBLOCK.
+    bool SendFrame(int32_t code, const void* bytes, size_t count, bool droppable, int& error);
     // Connect without logging; the error text for a failure in error.
     bool OpenConnection(std::string& error);
     // A new connection to the same place after the last one was lost or
@@ -108,6 +126,11 @@ private:
     std::string fReceiveBuffer;
     std::deque<std::pair<int32_t, std::string>> fHeld;
     TMutex fSendMutex;
+    // Whole messages not yet sent from fBacklogStart on; the first of them
+    // may be sent in part. Guarded by the send mutex.
+    std::string fBacklog;
+    size_t fBacklogStart = 0;
+    std::atomic<uint64_t> fDroppedLines{0};
     std::atomic<int> fSocket{-1};
     std::atomic<uint64_t> fSerial{0};
     std::string fHost;

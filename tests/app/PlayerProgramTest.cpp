@@ -116,6 +116,24 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     EXPECT_TRUE(Has(log, "The cloud drifts to x=21")) << log;
 }
 
+TEST_F(PlayerProgram, SecretsAfterOptionsNeverReachTheLog) {
+    // A launcher's option the player does not know, with its secret in the
+    // next argument, and the documented long name of the container password.
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    const int status = PlayForAWhile({"-AUTH_PASSWORD", "Hunter1Code", "-password", "Hunter2Pw", game},
+                                     DemoFolder() + "/messages.log");
+    const std::string log = DefaultLog() + ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    // The game file is the last argument, not the secret before it.
+    EXPECT_TRUE(Has(log, "Game file: " + game)) << log;
+    EXPECT_TRUE(Has(log, "options the player does not know ignored (1)")) << log;
+    EXPECT_FALSE(Has(log, "Hunter1Code")) << log;
+    EXPECT_FALSE(Has(log, "Hunter2Pw")) << log;
+}
+
 TEST_F(PlayerProgram, OsExitInAHandlerEndsThePlayerInItsNormalOrder) {
     ScopedTempDir games;
     const std::string game = DemoWithMainLoopLine(games, "os.exit(3)");

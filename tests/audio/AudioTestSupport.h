@@ -8,6 +8,15 @@
 
 namespace audiotest {
 
+// How far the tests that time real-time playback let a time stray: under
+// ThreadSanitizer the decoders run many times slower, which moves the times
+// (not their order) beyond what a loaded machine does.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kPacingSlackSeconds = 1.5;
+#else
+constexpr double kPacingSlackSeconds = 0.3;
+#endif
+
 // True when the program is found in PATH.
 bool HaveTool(const std::string& name);
 // Runs a program with its arguments (no shell), its output discarded;

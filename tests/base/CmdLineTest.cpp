@@ -83,13 +83,51 @@ TEST(CmdLine, OptionValues) {
     EXPECT_EQ(v, L"fran\u00E7ais");
 }
 
+TEST(CmdLine, LongNamesCountAsTheirShortOnes) {
+    const TCmdLineParser p = ParseArgs({"-window", "-resolution", "800x600", "-language", "de", "-l", "en", "game"});
+    EXPECT_TRUE(p.Found(L"w"));
+    std::wstring v;
+    EXPECT_TRUE(p.FoundString(L"r", v));
+    EXPECT_EQ(v, L"800x600");
+    EXPECT_TRUE(p.FoundString(L"l", v));
+    EXPECT_EQ(v, L"de");
+    EXPECT_FALSE(p.Found(L"window")) << "found under the short name only";
+    EXPECT_EQ(p.GetParam(), L"game");
+    EXPECT_EQ(p.GetParamCount(), 1);
+    EXPECT_EQ(p.GetUnknownCount(), 0);
+}
+
 TEST(CmdLine, IgnoredArgumentsAndParameters) {
-    // Long forms, unknown names, skipped kinds and entries past the end mark
-    // are all dropped without becoming parameters.
-    const TCmdLineParser p = ParseArgs({"--window", "-window", "-x", "--w", "-w=1", "-after", "-file"});
+    // Two-dash forms, unknown names, skipped kinds and entries past the end
+    // mark are all dropped without becoming parameters.
+    const TCmdLineParser p = ParseArgs({"--window", "-x", "--w", "-w=1", "-after", "-file", "-bogus"});
     for (const wchar_t* name : {L"w", L"window", L"x", L"after", L"file", L"-w", L"w=1"})
         EXPECT_FALSE(p.Found(name)) << name;
     EXPECT_EQ(p.GetParamCount(), 0);
+    EXPECT_EQ(p.GetUnknownCount(), 6);
+
+    // The argument after an unknown option is that option's, a secret as
+    // likely as a game file: never a parameter. One that begins with '-' is
+    // read on its own; a name-value pair carries its own value.
+    struct Case {
+        std::initializer_list<const char*> args;
+        const wchar_t* param;
+        int unknown;
+    };
+    const Case cases[] = {
+        {{"-AUTH_PASSWORD", "code"}, L"", 1},
+        {{"--password", "pw", "game"}, L"game", 1},
+        {{"-AUTH_PASSWORD", "code", "game"}, L"game", 1},
+        {{"-unknown", "-w", "game"}, L"game", 1},
+        {{"-AUTH_TYPE=exchangecode", "game"}, L"game", 0},
+        {{"-AUTH_PASSWORD", "-secret", "game"}, L"", 2},
+    };
+    for (const Case& c : cases) {
+        const TCmdLineParser line = ParseArgs(c.args);
+        EXPECT_EQ(line.GetParam(), c.param) << *c.args.begin();
+        EXPECT_EQ(line.GetParamCount(), *c.param ? 1 : 0) << *c.args.begin();
+        EXPECT_EQ(line.GetUnknownCount(), c.unknown) << *c.args.begin();
+    }
 
     const TCmdLineParser single = ParseArgs({"-", "game.qzt"});
     EXPECT_EQ(single.GetParamCount(), 2);

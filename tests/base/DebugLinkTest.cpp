@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "DebugLinkTestSupport.h"
 
 namespace {
@@ -113,6 +116,48 @@ TEST_F(LinkPair, APartialMessageDoesNotSwallowTheNextConnection) {
     SendAll(tool, Frame("STRT", ""));
     EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("STRT"));
     EXPECT_EQ(payload, "");
+}
+
+TEST_F(LinkPair, AToolThatStopsReadingLosesLogLinesNotTheSender) {
+    // The tool reads nothing while far more log lines come than the system
+    // buffers and the backlog hold together.
+    // A fixed receive window keeps the system's buffers far below what comes.
+    const int window = 65536;
+    setsockopt(tool, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    const std::string line(1000, 'x');
+    const int lines = 20000;
+    auto sender = std::async(std::launch::async, [&] {
+        for (int i = 0; i < lines; ++i) link.SendRaw(DebugLinkCode("LOGM"), line.data(), line.size());
+        // A message other than a log line still goes, after them.
+        link.SendMessage(DebugLinkCode("LSTA"), "mark");
+    });
+    if (sender.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // Free the sender before failing: the tool goes away.
+        close(tool);
+        tool = -1;
+        sender.wait();
+        FAIL() << "the sender waited for a tool that does not read";
+    }
+    EXPECT_GT(link.GetDroppedLines(), 0u);
+    EXPECT_GT(link.GetBacklog(), 0u);
+    EXPECT_LE(link.GetBacklog(), TDebugLink::kMaxLogBacklog + 8 + 4);
+
+    // Once the tool reads again, whole messages come: every line that was
+    // not dropped, then the mark.
+    auto reader = std::async(std::launch::async, [&] {
+        uint64_t got = 0;
+        for (;;) {
+            ToolMessage m = ReadFrame(tool, 10000);
+            if (m.code != "LOGM") return std::make_pair(got, m);
+            if (m.payload != line) return std::make_pair(got, ToolMessage{"torn", m.payload.substr(0, 16)});
+            ++got;
+        }
+    });
+    EXPECT_TRUE(link.Drain(30000));
+    const auto [got, last] = reader.get();
+    EXPECT_EQ(last.code, "LSTA");
+    EXPECT_EQ(last.payload, "mark");
+    EXPECT_EQ(got + link.GetDroppedLines(), uint64_t(lines));
 }
 
 TEST(DebugLinkDeathTest, EndsTheProgramWhenTheToolIsGone) {

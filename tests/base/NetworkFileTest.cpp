@@ -4,11 +4,16 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <thread>
+
 #include "DebugLinkTestSupport.h"
 #include "FileTestSupport.h"
+#include "base/QuitRequest.h"
 #include "base/BaseFile.h"
 #include "base/File.h"
 #include "base/Log.h"
+#include "base/Thread.h"
 
 namespace {
 
@@ -187,6 +192,24 @@ TEST_F(NetworkFiles, ARequestWithoutReplyTimesOut) {
     // A timed-out question is not cached: the next one is asked again.
     EXPECT_FALSE(FileExists(W(mute)));
     EXPECT_EQ(tool.CountOf("EXIS"), 2u);
+}
+
+TEST_F(NetworkFiles, AQuitEndsTheWaitForAReply) {
+    std::string mute = Unique("mute.png");
+    tool.SetMute(mute);
+    ResetQuitRequest();
+    std::thread quit([] {
+        SleepMs(100);
+        NoteQuitRequest();
+    });
+    auto start = std::chrono::steady_clock::now();
+    TBaseFile file;
+    EXPECT_FALSE(file.Open(W(mute), 1));
+    const auto took = std::chrono::steady_clock::now() - start;
+    quit.join();
+    ResetQuitRequest();
+    // Far inside the 30 s the reply would be waited for.
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(NetworkFiles, ALateReplyIsNotTakenForTheNextOne) {

@@ -329,7 +329,7 @@ std::vector<TChangeCase> ChangeCases() {
         {"the schema gives an int field a text's type, the values follow it",
          [](std::vector<TWritten>& tag) {
              if (TWritten* v = Find(tag, kInt))
-                 *v = {TWritten::kText, kInt, "-" + std::to_string(v->intValue * 10 + 7)};
+                 *v = {TWritten::kText, kInt, "-" + std::to_string(int64_t(v->intValue) * 10 + 7)};
          },
          {-1, {{kInt, kFieldString}}},
          true},

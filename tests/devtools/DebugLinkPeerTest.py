@@ -338,6 +338,14 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.tool.accept()
         return run
 
+    def start_playing(self):
+        """A player past the start, its probe running."""
+        run = self.start()
+        self.tool.expect("INIT")
+        self.tool.send("STRT")
+        self.assertTrue(self.tool.wait_for_log("probe tick 1"))
+        return run
+
     # The engine calls the handler, so Lua knows no name for it.
     def stop_at(self, line, name=""):
         error, levels = parse_stack(self.tool.expect("LSTA"))
@@ -542,10 +550,7 @@ class DebugLinkPeerTest(unittest.TestCase):
 
     def test_malformed_input_never_crashes(self):
         tool = self.tool
-        run = self.start()
-        tool.expect("INIT")
-        tool.send("STRT")
-        self.assertTrue(tool.wait_for_log("probe tick 1"))
+        run = self.start_playing()
         for payload in ["", "Down", "Down;x;y", "Char", "Diag;abc", "Console;2", "Nothing;1", ";;;"]:
             tool.send("CONS", payload)
         tool.send("LSET", ";;;")
@@ -580,6 +585,54 @@ class DebugLinkPeerTest(unittest.TestCase):
         tool.send("EXIT")
         self.assertEqual(run.wait(), 0)
 
+
+    # A tool that keeps the player waiting: each time SIGTERM still ends it,
+    # normally, within 5 seconds.
+    def end_within_5s(self, run):
+        run.process.send_signal(signal.SIGTERM)
+        asked = time.monotonic()
+        self.assertEqual(run.wait(30), 0)
+        self.assertLess(time.monotonic() - asked, 5.0)
+
+    def test_a_tool_that_never_says_start(self):
+        run = self.start()
+        self.tool.expect("INIT")
+        time.sleep(0.5)
+        self.end_within_5s(run)
+
+    def test_a_tool_that_pauses_the_game_and_goes_silent(self):
+        tool = self.tool
+        run = self.start_playing()
+        tool.send("LPAU")
+        tool.expect("LSTA")
+        tool.expect("LBRK")
+        time.sleep(0.5)
+        self.end_within_5s(run)
+
+    def test_a_tool_that_stops_reading_loses_log_lines_not_the_game(self):
+        tool = self.tool
+        # A fixed receive window keeps the system's buffers far below what
+        # comes.
+        tool.listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+        run = self.start_playing()
+        # Far more log lines than the link holds while the tool reads none.
+        tool.send("CONS", "Console;1")
+        tool.console("EXEC for i = 1, 20000 do print(string.rep('x', 500)) end print('after the flood')")
+        deadline = time.monotonic() + 60
+        flooded, text = False, ""
+        while not flooded and time.monotonic() < deadline:
+            for folder, _, names in os.walk(run.home):
+                if "messages.log" in names:
+                    with open(os.path.join(folder, "messages.log"), errors="replace") as f:
+                        text = f.read()
+                        flooded = flooded or "after the flood" in text
+            time.sleep(0.2)
+        self.assertTrue(flooded, "the game stopped while the tool did not read:\n" + text[-3000:])
+        self.assertIsNone(run.process.poll())
+        # Reading again, the tool finds whole messages and a link that works.
+        tool.console("EXEC print('still linked')")
+        self.assertTrue(tool.wait_for_log("still linked"), "\n".join(tool.log[-5:])[-2000:])
+        self.end_within_5s(run)
 
 if __name__ == "__main__":
     if not PLAYER or not DEMO:

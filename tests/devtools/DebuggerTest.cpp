@@ -2,6 +2,7 @@
 // tool's side of the link is a loopback socket of the test. The break loop
 // blocks the thread that runs Lua, so the tool's answers are sent before the
 // code runs and wait in the link's buffer.
+#include <SDL.h>
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/DebugLinkTestSupport.h"
+#include "base/FileTestSupport.h"
 #include "base/Log.h"
 #include "base/Thread.h"
 #include "devtools/Console.h"
@@ -19,6 +22,7 @@
 #include "devtools/debuglink/LuaDebugger.h"
 #include "devtools/debuglink/Profiler.h"
 #include "lua/LuaDebugHooks.h"
+#include "lua/LuaHost.h"
 
 namespace {
 
@@ -352,6 +356,68 @@ TEST_F(DebuggerTest, PollServesBreakpointsPausesAndDropsTheRest) {
     Answer("LCON");
     ASSERT_TRUE(Run("local a = 1\nlocal b = 2\n"));
     EXPECT_EQ(Stops().size(), 2u);
+}
+
+// ---------------------------------------------------------------- waits on the tool
+
+// SDL's events as the player has them, with SDL_QUIT (what SIGTERM raises)
+// pushed from another thread after a while.
+class QuitLater {
+public:
+    explicit QuitLater(int milliseconds) {
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        fThread = std::thread([milliseconds] {
+            SleepMs(milliseconds);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+    }
+    ~QuitLater() {
+        fThread.join();
+        SDL_FlushEvent(SDL_QUIT);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+private:
+    std::thread fThread;
+};
+
+TEST_F(DebuggerTest, AStopOfASilentToolEndsAtItsLimit) {
+    SetDebugLinkWaitLimits(60000, 300);
+    LogCapture log;
+    AddBreakpoints("probe;1;");
+    ASSERT_TRUE(Run("local a = 1\n"));
+    EXPECT_EQ(Lines(Stops()), (std::vector<int>{1}));
+    EXPECT_TRUE(log.Contains("the debugger tool said nothing for 0 s; the game goes on")) << log.Text();
+    EXPECT_TRUE(TDebugLink::Get().IsConnected());
+}
+
+TEST_F(DebuggerTest, AQuitEndsAStopAndTheStartWait) {
+    // Limits far beyond the test's time: the quit ends the waits.
+    SetDebugLinkWaitLimits(600000, 600000);
+    QuitLater quit(100);
+    AddBreakpoints("probe;1;probe;2;");
+    ASSERT_TRUE(Run("local a = 1\nlocal b = 2\n"));
+    // The second breakpoint no longer stops a player on its way out.
+    EXPECT_EQ(Lines(Stops()), (std::vector<int>{1}));
+
+    DebugLinkWaitForStart();
+    TLuaHost::SetDebugHook(nullptr, 0);
+    EXPECT_EQ(Next().code, "INIT");
+    EXPECT_TRUE(TDebugLink::Get().IsConnected());
+}
+
+TEST_F(DebuggerTest, TheStartWaitEndsAtItsLimitWithoutTheTool) {
+    SetDebugLinkWaitLimits(200, 600000);
+    LogCapture log;
+    Answer("LSET", "probe;5;");
+    DebugLinkWaitForStart();
+    TLuaHost::SetDebugHook(nullptr, 0);
+    EXPECT_EQ(Next().code, "INIT");
+    ASSERT_EQ(Breakpoints().size(), 1u);
+    EXPECT_FALSE(TDebugLink::Get().IsConnected());
+    EXPECT_TRUE(log.Contains("no start from the debugger tool within 0 s; the game starts without it")) << log.Text();
 }
 
 // ---------------------------------------------------------------- profilers

@@ -96,15 +96,17 @@ TEST(ConfigIni, SecretValuesNeverReachTheLog) {
     SetLogLevel(3);
     ParseText("SavegamePassword =\nMovieKey=\nPassword = Hunter2Q\nDevice = Hunter3Q\nSavegamePassword Hunter4Q\n"
               "SavegamePassword:Hunter5Q\nSavegamePassword\xC2\xA0Hunter6Q\nMovieKey:Hunter7Q = x\n"
-              "SavegamePassword\xC2\xA0Hunter8Q = y\n");
+              "SavegamePassword\xC2\xA0Hunter8Q = y\nEosEncryptionKey = Hunter9Q\n");
     // A line that is not a key and a value is reported by its number only,
     // whatever separator it was written with.
     for (int line = 5; line <= 9; ++line)
         EXPECT_TRUE(log.Contains("config.ini line " + std::to_string(line) + ": malformed line skipped"))
             << line << log.Text();
-    for (const char* secret : {"Hunter2Q", "Hunter4Q", "Hunter5Q", "Hunter6Q", "Hunter7Q", "Hunter8Q"})
+    for (const char* secret : {"Hunter2Q", "Hunter4Q", "Hunter5Q", "Hunter6Q", "Hunter7Q", "Hunter8Q", "Hunter9Q"})
         EXPECT_FALSE(log.Contains(secret)) << secret << log.Text();
-    EXPECT_TRUE(log.Contains("empty value of 'SavegamePassword'"));
+    EXPECT_TRUE(log.Contains("line 1: empty value of 'SavegamePassword'")) << log.Text();
+    // A secret that is there but not of its form is named as such.
+    EXPECT_TRUE(log.Contains("line 10: bad value of 'EosEncryptionKey' skipped")) << log.Text();
 }
 
 TEST(ConfigIni, OutOfRangeValuesFallBackToTheDefaultWithAWarning) {

@@ -79,14 +79,22 @@ TEST(PlayerOptions, CommandLinesGiveTheirSettings) {
              EXPECT_EQ(o.logFile.value_or(L""), L"my.log");
              EXPECT_EQ(o.graphics.value_or(L""), L"high");
          }},
-        // Long names are never matched, neither after two '-' nor after one,
-        // and unknown options are dropped without becoming the game file.
-        {{"--window", "-window", "-x", "--resolution=1x1", "game.qzb"},
+        // Long names count after one '-', as docs/player.md lists them, not
+        // after two; unknown options are dropped without becoming the game
+        // file, and so is the argument after one (a secret, as likely).
+        {{"--window", "-x", "--resolution=1x1", "game.qzb"},
          [](const TPlayerOptions& o, const TPlayerSettings& s) {
              EXPECT_FALSE(o.window);
              EXPECT_TRUE(s.fullscreen);
              EXPECT_EQ(s.width, 0);
              EXPECT_EQ(o.gameFile, L"game.qzb");
+         }},
+        {{"-window", "-password", "pw", "-resolution", "640x480", "-AUTH_PASSWORD", "code"},
+         [](const TPlayerOptions& o, const TPlayerSettings& s) {
+             EXPECT_TRUE(o.window);
+             EXPECT_EQ(s.containerPassword, L"pw");
+             EXPECT_EQ(s.width, 640);
+             EXPECT_TRUE(o.gameFile.empty());
          }},
         // An option takes the next argument whatever it is; one without a
         // value is not recorded.

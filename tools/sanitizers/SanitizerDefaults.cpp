@@ -28,6 +28,10 @@ const char* __ubsan_default_options() {
     return "halt_on_error=1:print_stacktrace=1:suppressions=" QM_SANITIZER_DIR "/ubsan.supp";
 }
 
+// Races inside libraries built without ThreadSanitizer (tsan.supp) are
+// skipped; every other report fails the run when it ends.
+const char* __tsan_default_options() { return "suppressions=" QM_SANITIZER_DIR "/tsan.supp"; }
+
 const char* __lsan_default_suppressions() {
     return
 #include "lsan.inc"

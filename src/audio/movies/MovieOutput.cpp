@@ -104,7 +104,7 @@ void ShowDueSubtitles(MoviePlayerState& state, double picturePts) {
 void DropDueSubtitles(MoviePlayerState& state) {
     if (!state.subtitleStream) return;
     MovieFrameQueue& queue = state.subtitleFrameQueue;
-    double now = state.videoClock.pts;
+    double now = MovieClockPts(state.videoClock);
     while (FrameQueueRemaining(queue) > 0) {
         MovieFrameSlot* subtitle = FrameQueuePeek(queue);
         MovieFrameSlot* next = FrameQueueRemaining(queue) > 1 ? FrameQueuePeekNext(queue) : nullptr;
@@ -164,7 +164,7 @@ void MovieVideoRefresh(MoviePlayerState& state) {
     if (!state.videoStream) {
         // Without pictures only the due subtitles go, against the sound.
         if (state.subtitleStream) {
-            state.videoClock.pts = MovieGetClock(state.audioClock);
+            MovieSetClock(state.videoClock, MovieGetClock(state.audioClock), state.videoClock.serial);
             DropDueSubtitles(state);
         }
         state.forceRefresh = false;
@@ -254,6 +254,10 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
         // and the frame goes on (the caller's events, a quit) while it plays.
         const bool noPictures = state->streamsOpened && !state->videoStream;
         if (noPictures) MovieStartAudioThread(*state);
+        if (state->seekUnpause.exchange(false) && state->paused) {
+            MovieTogglePause(*state);
+            state->step = true;
+        }
         if (state->paused) state->forceRefresh = true;
         MoviePushEvent(*state, kEventRefresh);
         MovieEvent event;
@@ -273,7 +277,7 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
         }
         if (!state->displayed && drawnByOwner && !state->quit) {
             DrawTarget(*state, nullptr);
-            ShowDueSubtitles(*state, state->videoClock.pts);
+            ShowDueSubtitles(*state, MovieClockPts(state->videoClock));
             state->displayed = true;
         }
         if (state->ended && !state->loop && LastPictureHadItsTime(*state)) {

@@ -118,7 +118,7 @@ int VideoThread(void* data) {
     auto& state = *static_cast<MoviePlayerState*>(data);
     AVFrame* frame = av_frame_alloc();
     if (!frame) return 0;
-    AVRational timeBase = state.videoStream->time_base;
+    AVRational timeBase = state.videoStream.load()->time_base;
     AVRational frameRate = av_guess_frame_rate(state.format, state.videoStream, nullptr);
     for (;;) {
         int result = MovieDecodeFrame(state, state.videoDecoder, frame, nullptr);
@@ -283,7 +283,7 @@ int ComponentOpen(MoviePlayerState& state, int streamIndex) {
     return result;
 }
 
-void StopComponent(MovieDecoder& decoder, MovieFrameQueue& frames, AVStream*& stream, int32_t& index) {
+void StopComponent(MovieDecoder& decoder, MovieFrameQueue& frames, std::atomic<AVStream*>& stream, int32_t& index) {
     DecoderAbort(decoder, frames);
     DecoderDestroy(decoder);
     stream = nullptr;
@@ -436,10 +436,7 @@ void DoSeek(MoviePlayerState& state) {
     state.seekRequest = false;
     state.attachmentsRequest = true;
     state.ended = false;
-    if (state.paused) {
-        MovieTogglePause(state);
-        state.step = true;
-    }
+    if (state.paused) state.seekUnpause = true;
 }
 
 void ReadLoop(MoviePlayerState& state, SDL_mutex* waitMutex) {
@@ -455,8 +452,9 @@ void ReadLoop(MoviePlayerState& state, SDL_mutex* waitMutex) {
         }
         if (state.seekRequest) DoSeek(state);
         if (state.attachmentsRequest) {
-            if (state.videoStream && (state.videoStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-                AVPacket* copy = av_packet_clone(&state.videoStream->attached_pic);
+            AVStream* video = state.videoStream;
+            if (video && (video->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+                AVPacket* copy = av_packet_clone(&video->attached_pic);
                 if (copy) {
                     PacketQueuePut(state.videoQueue, copy);
                     av_packet_free(&copy);
@@ -495,7 +493,7 @@ void ReadLoop(MoviePlayerState& state, SDL_mutex* waitMutex) {
             if (index == state.audioIndex && state.audioIndex >= 0)
                 PacketQueuePut(state.audioQueue, packet);
             else if (index == state.videoIndex && state.videoIndex >= 0 &&
-                     !(state.videoStream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+                     !(state.videoStream.load()->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 PacketQueuePut(state.videoQueue, packet);
             else if (index == state.subtitleIndex && state.subtitleIndex >= 0)
                 PacketQueuePut(state.subtitleQueue, packet);

@@ -2,6 +2,13 @@
 // The movie engine's player state: packet queues filled by the read thread,
 // frame queues filled by the decoder threads, the clocks and the marks the
 // threads poll. One state per open movie; all threads are SDL threads.
+//
+// Threads: the main thread (refresh, display, events), the read thread, one
+// decoder thread per stream and the audio output thread. Whatever more than
+// one of them touches is an atomic, sits behind a lock (a queue's mutex, a
+// clock's lock, the event mutex) or is handed over by one: a frame slot's
+// fields are written before its queue's count grows and read after, the
+// audio settings are made before the threads that read them start.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,6 +18,7 @@ extern "C" {
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "audio/effects/BiquadFilter.h"
@@ -55,9 +63,10 @@ struct MoviePacketNode {
 struct MoviePacketQueue {
     MoviePacketNode* first = nullptr;
     MoviePacketNode* last = nullptr;
-    int32_t count = 0;
-    int32_t size = 0;
-    int32_t serial = 0;
+    // Changed under the mutex; read without it by the other threads.
+    std::atomic<int32_t> count{0};
+    std::atomic<int32_t> size{0};
+    std::atomic<int32_t> serial{0};
     std::atomic<bool> abort{true};
     SDL_mutex* mutex = nullptr;
     SDL_cond* cond = nullptr;
@@ -86,12 +95,14 @@ struct MovieFrameSlot {
 
 struct MovieFrameQueue {
     MovieFrameSlot slots[kMaxFrameSlots];
-    int32_t readIndex = 0;
-    int32_t writeIndex = 0;
-    int32_t count = 0;
+    // The write index is the producer's, the read index and shown the
+    // consumer's; count is changed under the mutex. All are read elsewhere.
+    std::atomic<int32_t> readIndex{0};
+    std::atomic<int32_t> writeIndex{0};
+    std::atomic<int32_t> count{0};
     int32_t maximum = 0;
     bool keepLast = false;
-    int32_t shown = 0;
+    std::atomic<int32_t> shown{0};
     SDL_mutex* mutex = nullptr;
     SDL_cond* cond = nullptr;
     MoviePacketQueue* packets = nullptr;
@@ -104,7 +115,8 @@ struct MovieDecoder {
     AVPacket* packet = nullptr;
     bool packetPending = false;
     int32_t packetSerial = -1;
-    int32_t finished = 0;
+    // The serial whose end the decoder reached; read by the read thread.
+    std::atomic<int32_t> finished{0};
     int64_t startPts = AV_NOPTS_VALUE;
     AVRational startPtsBase{0, 1};
     int64_t nextPts = AV_NOPTS_VALUE;
@@ -112,14 +124,18 @@ struct MovieDecoder {
     SDL_Thread* thread = nullptr;
 };
 
+// Set by one thread (the audio output thread for the sound's, the main
+// thread for the pictures') and read by all: the fields go together under
+// the clock's lock, through the functions below.
 struct MovieClock {
     double pts = 0;
     double ptsDrift = 0;
     double lastUpdated = 0;
     double speed = 1.0;
-    int32_t serial = -1;
+    std::atomic<int32_t> serial{-1};
     bool paused = false;
-    const int32_t* queueSerial = nullptr;
+    const std::atomic<int32_t>* queueSerial = nullptr;
+    mutable std::mutex lock;
 };
 
 struct MovieEvent {
@@ -134,8 +150,12 @@ struct MoviePlayerState {
     std::atomic<bool> abortRequest{false};
     std::atomic<bool> paused{false};
     bool lastPaused = false;
-    int32_t readPauseResult = 0;
+    std::atomic<int32_t> readPauseResult{0};
     std::atomic<bool> seekRequest{false};
+    // A seek of the read thread found the movie paused: the main thread
+    // lets it go on for one picture (the pause and its timer are the main
+    // thread's).
+    std::atomic<bool> seekUnpause{false};
     int32_t seekFlags = 0;
     int64_t seekPosition = 0;
     int64_t seekRelative = 0;
@@ -164,9 +184,10 @@ struct MoviePlayerState {
     int32_t videoIndex = -1;
     int32_t audioIndex = -1;
     int32_t subtitleIndex = -1;
-    AVStream* videoStream = nullptr;
-    AVStream* audioStream = nullptr;
-    AVStream* subtitleStream = nullptr;
+    // Opened and closed by the read thread, looked at by every thread.
+    std::atomic<AVStream*> videoStream{nullptr};
+    std::atomic<AVStream*> audioStream{nullptr};
+    std::atomic<AVStream*> subtitleStream{nullptr};
     double maxFrameDuration = 3600.0;
     int32_t lastVideoStream = -1;
     int32_t lastAudioStream = -1;
@@ -214,7 +235,8 @@ struct MoviePlayerState {
     // Pictures.
     std::atomic<int32_t> width{0};
     std::atomic<int32_t> height{0};
-    int32_t pictureBuffers = 0;
+    // Given by the main thread, taken back by the video thread.
+    std::atomic<int32_t> pictureBuffers{0};
     SwsContext* conversion = nullptr;
     std::atomic<bool> yuv{false};
 
@@ -314,8 +336,13 @@ int FrameQueueRemaining(MovieFrameQueue& queue);
 
 // Clocks.
 double MovieTimeNow();
-void MovieInitClock(MovieClock& clock, const int32_t* queueSerial);
+void MovieInitClock(MovieClock& clock, const std::atomic<int32_t>* queueSerial);
 double MovieGetClock(const MovieClock& clock);
+// The clock's fields as last set.
+double MovieClockPts(const MovieClock& clock);
+int32_t MovieClockSerial(const MovieClock& clock);
+double MovieClockLastUpdated(const MovieClock& clock);
+void MovieSetClockPaused(MovieClock& clock, bool paused);
 void MovieSetClockAt(MovieClock& clock, double pts, int32_t serial, double time);
 void MovieSetClock(MovieClock& clock, double pts, int32_t serial);
 void MovieSetClockSpeed(MovieClock& clock, double speed);

@@ -1,11 +1,15 @@
 #include "devtools/debuglink/DebugLinkSession.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "base/QuitRequest.h"
 #include "base/ByteText.h"
 #include "base/DebugLink.h"
 #include "base/Log.h"
@@ -30,8 +34,12 @@ const int32_t kPauseCode = DebugLinkCode("LPAU");
 const int32_t kExitCode = DebugLinkCode("EXIT");
 
 const int kStartWaitMs = 2;
+const int kDefaultStartLimitMs = 60 * 1000;
+const int kDefaultSilentStopLimitMs = 10 * 60 * 1000;
 
 bool gRemoteConsole = false;
+int gStartLimitMs = kDefaultStartLimitMs;
+int gSilentStopLimitMs = kDefaultSilentStopLimitMs;
 
 // Missing fields read as empty text.
 std::string Field(const std::vector<std::string>& fields, size_t index) {
@@ -85,6 +93,22 @@ void DebugLinkExit() {
     std::_Exit(0);
 }
 
+bool DebugLinkQuitRequested() {
+    if (QuitNoted()) return true;
+    if (TGameControl* control = GetGameControl()) return control->PollQuitRequest();
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    // Pumping also turns a pending SIGINT or SIGTERM into SDL_QUIT.
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+void SetDebugLinkWaitLimits(int startMs, int silentStopMs) {
+    gStartLimitMs = startMs;
+    gSilentStopLimitMs = silentStopMs;
+}
+
+int DebugLinkSilentStopLimit() { return gSilentStopLimitMs; }
+
 void HandleRemoteConsole(const std::string& payload, TConsole* console) {
     const std::vector<std::string> fields = SplitAtSemicolons(payload);
     const std::string event = Field(fields, 0);
@@ -111,6 +135,7 @@ void DebugLinkWaitForStart() {
     if (lua_State* L = TLuaHost::GetState()) lua_settop(L, 0);
     if (!FrameProfilingOn()) InstallDebugLinkLineHook();
     link.SendCode(kInitCode);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gStartLimitMs);
     for (;;) {
         std::string payload;
         const int32_t code = link.ReceiveMessage(payload);
@@ -118,7 +143,19 @@ void DebugLinkWaitForStart() {
         if (code == kSetCode) AddBreakpoints(payload);
         // A link dropped for a malformed message never brings the start.
         if (!link.IsConnected()) return;
-        if (code == -1) SleepMs(kStartWaitMs);
+        if (code != -1) continue;
+        if (DebugLinkQuitRequested()) {
+            if (LogLevel > 0) LogMessage(1, L"Debug link: the player ends before the debugger tool said start");
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (LogLevel >= 0)
+                LogMessage(0, L"Debug link: no start from the debugger tool within %d s; the game starts without it",
+                           gStartLimitMs / 1000);
+            link.Disconnect();
+            return;
+        }
+        SleepMs(kStartWaitMs);
     }
 }
 
@@ -200,6 +237,7 @@ void InstallDebugLink() {
 
 void ResetDebugLinkSession() {
     gRemoteConsole = false;
+    SetDebugLinkWaitLimits(kDefaultStartLimitMs, kDefaultSilentStopLimitMs);
     ResetLuaDebugger();
     ResetProfiler();
 }

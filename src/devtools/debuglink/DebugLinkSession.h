@@ -15,7 +15,8 @@ class TConsole;
 void InstallDebugLink();
 
 // The start-up handshake: installs the debugger's hook (unless frame
-// profiling is on), sends "INIT" and serves breakpoints until "STRT".
+// profiling is on), sends "INIT" and serves breakpoints until "STRT", the
+// start limit or a quit request.
 void DebugLinkWaitForStart();
 // Serves every message the tool sent since the last call; never waits.
 void DebugLinkPollCommands();
@@ -28,6 +29,17 @@ bool RemoteConsoleOn();
 // Ends the program at once with exit code 0, as the tool's "EXIT" asks; no
 // shutdown runs.
 [[noreturn]] void DebugLinkExit();
+
+// No wait on the tool outlasts the player's end: true once it should end
+// (SIGINT, SIGTERM, the window closed; the game control's quit request).
+// Main thread only; looks at the system's events without taking them.
+bool DebugLinkQuitRequested();
+// The longest the start-up wait waits for "STRT", and the longest a stop of
+// the debugger waits while the tool sends nothing; then the game goes on
+// without the tool (the start) or as after "LCON" (the stop), with a log
+// line. One minute and ten minutes unless a test sets them.
+void SetDebugLinkWaitLimits(int startMs, int silentStopMs);
+int DebugLinkSilentStopLimit();
 
 // Forgets the remote console flag and the debugger's and profilers' state.
 void ResetDebugLinkSession();

@@ -1,5 +1,6 @@
 #include "devtools/debuglink/LuaDebugger.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,8 @@ std::string BuildStackReport(lua_State* L, const char* error, int32_t& levels) {
 void DebugLinkBreakLoop(lua_State* L, lua_Debug*, const char* error) {
     TDebugLink& link = TDebugLink::Get();
     if (!link.IsConnected()) return;
+    // A player on its way out stops no more: its scripts are being ended.
+    if (DebugLinkQuitRequested()) return;
     TMutexLocker lock(LinkExchangeMutex());
     TDebuggerState& state = State();
     int32_t levels = 0;
@@ -360,13 +363,25 @@ void DebugLinkBreakLoop(lua_State* L, lua_Debug*, const char* error) {
     link.SendCode(kBreakCode);
     // A link dropped for a malformed message cannot let the game go on: it
     // goes on by itself then.
+    const auto silence = std::chrono::milliseconds(DebugLinkSilentStopLimit());
+    auto heard = std::chrono::steady_clock::now();
     while (link.IsConnected()) {
         std::string payload;
         const int32_t code = link.ReceiveMessage(payload);
         if (code == -1) {
+            // Neither a quit nor a tool that has gone quiet keeps the game
+            // stopped: it goes on as after "LCON".
+            if (DebugLinkQuitRequested()) break;
+            if (std::chrono::steady_clock::now() - heard >= silence) {
+                if (LogLevel >= 0)
+                    LogMessage(0, L"Debug link: the debugger tool said nothing for %d s; the game goes on",
+                               int32_t(silence.count() / 1000));
+                break;
+            }
             link.WaitForData(10);
             continue;
         }
+        heard = std::chrono::steady_clock::now();
         if (code == kExitCode) DebugLinkExit();
         if (code == kContinueCode) break;
         if (code == kStepIntoCode) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -339,7 +340,13 @@ void ProfilerSendFlush() {
     TDebugLink& link = TDebugLink::Get();
     if (!link.IsConnected()) return;
     link.SendMessage(kLuaCode, std::move(payload));
-    SleepMs(gFlushPauseMs);
+    // The pause is the tool's time to take the profile; what the system has
+    // not yet taken of it goes out meanwhile.
+    const auto start = std::chrono::steady_clock::now();
+    link.Drain(gFlushPauseMs);
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (spent < gFlushPauseMs) SleepMs(int(gFlushPauseMs - spent));
 }
 
 void SetLuaProfileFlushPause(int milliseconds) { gFlushPauseMs = milliseconds; }

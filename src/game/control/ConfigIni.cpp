@@ -263,8 +263,8 @@ void ReadSettingsText(const std::string& utf8, const std::wstring& name, const T
         } else if (taken == ESettingsLine::kUnknownKey) {
             Warn(name, number, L"unknown key", key);
         } else if (IsSecretKey(key)) {
-            // The value of a secret never reaches the log.
-            Warn(name, number, L"empty value of", key);
+            // The value of a secret never reaches the log, only its key.
+            Warn(name, number, value.empty() ? L"empty value of" : L"bad value of", key);
         } else {
             Warn(name, number, L"bad value", key + L" = " + value);
         }

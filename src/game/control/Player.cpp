@@ -348,6 +348,10 @@ TPlayer::EInit TPlayer::Init() {
                    QuillmoranBuildNumber());
     }
     WarnBadOptions(fOptions);
+    // Neither the names nor what follows them: either may be a secret.
+    if (fCmdLine.GetUnknownCount() > 0 && LogLevel > 0)
+        LogMessage(1, L"Command line: options the player does not know ignored (%d), each with the argument after it",
+                   fCmdLine.GetUnknownCount());
     if (fOptions.network) SetNetworkFilesEnabled(true);
     if (fOptions.savePath && !fOptions.savePath->empty())
         TStandardPaths::SetUserFolderOverride(NormalizedPath(*fOptions.savePath));

@@ -260,6 +260,11 @@ void ShutdownGameScripts() {
         if (GameClassTable().Lookup(cls->name) == cls) GameClassTable().GetOrInsert(cls->name) = nullptr;
     for (EnumDef* e : gEnums)
         if (SystemEnumTable().Lookup(e->name) == e) SystemEnumTable().GetOrInsert(e->name) = nullptr;
+    // An extension's methods sit in the member tables of the classes it
+    // extends, shared classes among them, which outlive the game: they leave
+    // those tables before they go, or the next compile finds them freed.
+    for (ExtensionDef* e : gExtensions)
+        if (e) e->WithdrawMembers();
     for (ExtensionDef* e : gExtensions) delete e;
     for (EnumDef* e : gEnums) delete e;
     for (ClassDef* cls : gClasses) delete cls;

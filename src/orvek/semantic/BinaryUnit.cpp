@@ -480,6 +480,13 @@ void FieldDef::ReadBinary(AstReader& r) {
     isReadOnly = r.Byte() != 0;
     getter = r.NodeOf<FunctionDef>(kNodeFunctionDef);
     setter = r.NodeOf<FunctionDef>(kNodeFunctionDef);
+    // Declaring an automatic property makes its accessors; ones a unit
+    // carries for it are dropped, as writing it again would drop them.
+    if (isAutomatic) {
+        delete getter;
+        delete setter;
+        getter = setter = nullptr;
+    }
 }
 
 void IFunctionDef::WriteBinary(AstWriter& w) const {

@@ -68,9 +68,12 @@ TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
     ASSERT_TRUE(movie.CreatePlayer(false));
     ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr, TPoint(-1, -1),
                            L"", L"", false, TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    // Looping, so that a slow machine (or sanitizer) that drops late
+    // pictures does not reach the end within the updates.
+    movie.SetLoop(true);
     for (int update = 0; update < 12; ++update) ASSERT_TRUE(movie.Update());
     ASSERT_NE(movie.player->renderTarget, nullptr);
-    const int frame = int(std::lround(movie.player->videoClock.pts * 25));
+    const int frame = int(std::lround(movies::MovieClockPts(movie.player->videoClock) * 25));
     ASSERT_GE(frame, 0);
     ASSERT_LT(frame, 25);
     movie.player->renderTarget->framebuffer->Bind();

@@ -61,7 +61,7 @@ TEST_F(MovieRefreshTest, EachRefreshReturnsAfterTheNextPictureAtTheMovieRate) {
     EXPECT_EQ(updates, shown);
     // The first picture shows at once, the rest follow 40 ms apart, and the
     // last stands for its 40 ms too.
-    EXPECT_NEAR(took, kFrames / 25.0, 0.3);
+    EXPECT_NEAR(took, kFrames / 25.0, audiotest::kPacingSlackSeconds);
     EXPECT_FALSE(MovieRefresh(state, false)) << "quit is final";
 }
 
@@ -92,6 +92,9 @@ TEST_F(MovieRefreshTest, PauseHoldsThePictureAndResumeKeepsTheRate) {
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(MovieRefresh(state, false));
     double clockBefore = MovieGetClock(state->videoClock);
     MovieTogglePause(*state);
+    // It stops at the picture shown last, within a picture of the clock.
+    const double clockAtPause = MovieGetClock(state->videoClock);
+    EXPECT_NEAR(clockAtPause, clockBefore, 0.04);
     int shownAtPause = shown;
     auto pauseStart = std::chrono::steady_clock::now();
     while (Seconds(pauseStart) < 0.3) {
@@ -99,9 +102,9 @@ TEST_F(MovieRefreshTest, PauseHoldsThePictureAndResumeKeepsTheRate) {
         SDL_Delay(20);
     }
     EXPECT_GT(shown, shownAtPause) << "the held picture is shown again";
-    EXPECT_NEAR(MovieGetClock(state->videoClock), clockBefore, 0.001) << "a paused clock stands";
+    EXPECT_DOUBLE_EQ(MovieGetClock(state->videoClock), clockAtPause) << "a paused clock stands";
     MovieTogglePause(*state);
-    EXPECT_NEAR(MovieGetClock(state->videoClock), clockBefore, 0.05);
+    EXPECT_NEAR(MovieGetClock(state->videoClock), clockAtPause, 0.05);
 
     auto start = std::chrono::steady_clock::now();
     int updates = 0;
@@ -109,7 +112,7 @@ TEST_F(MovieRefreshTest, PauseHoldsThePictureAndResumeKeepsTheRate) {
     // Had the pause not moved the frame timer, every picture after it would
     // be overdue and dropped.
     EXPECT_LT(state->framesDroppedLate, 5) << "the pause did not put the pictures behind";
-    EXPECT_NEAR(Seconds(start), (kFrames - 10) / 25.0, 0.3);
+    EXPECT_NEAR(Seconds(start), (kFrames - 10) / 25.0, audiotest::kPacingSlackSeconds);
     EXPECT_GE(updates, kFrames - 15);
 }
 

@@ -39,7 +39,7 @@ TEST(MovieSubtitleText, DialogueLinesLoseOverridesAndEscapes) {
 }
 
 TEST(MovieClocks, StaleSerialPauseSpeedAndSlaveSync) {
-    int32_t queueSerial = 1;
+    std::atomic<int32_t> queueSerial{1};
     MovieClock clock;
     MovieInitClock(clock, &queueSerial);
     EXPECT_TRUE(std::isnan(MovieGetClock(clock)));
@@ -60,7 +60,7 @@ TEST(MovieClocks, StaleSerialPauseSpeedAndSlaveSync) {
     SDL_Delay(200);
     EXPECT_NEAR(MovieGetClock(clock), 2.1, 0.04);
 
-    int32_t ownSerial = 0;
+    std::atomic<int32_t> ownSerial{0};
     MovieClock external;
     MovieInitClock(external, &ownSerial);
     external.queueSerial = &external.serial;

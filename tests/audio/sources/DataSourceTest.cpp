@@ -357,6 +357,28 @@ TEST(OggSources, OpusDecodesAndCountsIn48kHz) {
     EXPECT_TRUE(log.Contains("Ogg/Opus failed"));
 }
 
+TEST(OggSources, AVorbisLinkChainedToAnOpusLinkFailsCleanly) {
+    // vorbisfile refuses the chain and loses a few bytes of its own doing
+    // so (tools/sanitizers/lsan.inc); the reader frees all that is its own.
+    REQUIRE_TOOL("sox");
+    REQUIRE_TOOL("oggenc");
+    REQUIRE_TOOL("opusenc");
+    std::string wav = MakeTone("chain.wav", 48000, 1, {"-b", "16"}, 0.3);
+    ASSERT_EQ(RunTool({"oggenc", "-Q", "-o", wav + ".ogg", wav}), 0);
+    ASSERT_EQ(RunTool({"opusenc", "--quiet", wav, wav + ".opus"}), 0);
+    std::vector<uint8_t> chained = ReadFileBytes(wav + ".ogg");
+    const std::vector<uint8_t> opus = ReadFileBytes(wav + ".opus");
+    ASSERT_FALSE(chained.empty());
+    ASSERT_FALSE(opus.empty());
+    chained.insert(chained.end(), opus.begin(), opus.end());
+    LogCapture log;
+    soundengine::AudioDataSourceOggVorbis vorbis;
+    EXPECT_FALSE(vorbis.Open(chained.data(), int64_t(chained.size())));
+    EXPECT_TRUE(log.Contains("Ogg/Vorbis failed")) << log.Text();
+    std::vector<uint8_t> out(64);
+    EXPECT_EQ(vorbis.Read(out.data(), int(out.size())), 0);
+}
+
 TEST(FFmpegSource, DecodesMp3FromMemory) {
     REQUIRE_TOOL("sox");
     REQUIRE_TOOL("ffmpeg");

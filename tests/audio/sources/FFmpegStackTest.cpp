@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ static_assert(AV_CHANNEL_ORDER_CUSTOM == 2);
 
 using ReceiveFrame = int (*)(AVCodecContext*, AVFrame*);
 
-int gReceived = 0;
+// The movie tests' decoder threads come through here as well.
+std::atomic<int> gReceived{0};
 
 }  // namespace
 

@@ -113,6 +113,33 @@ TEST_F(GameScriptsTest, UndecodableStoredCodeIsSkippedWithTheMessage) {
     EXPECT_TRUE(result);
 }
 
+TEST_F(GameScriptsTest, AGamesExtensionOfABuiltInClassGoesWithTheGame) {
+    // Both the source's and the stored code's extensions reach string, a
+    // class that outlives the game.
+    const std::string source = "extension string { int Width() { return 4; } }";
+    const std::string stored = orvekrt::StoreActionPartCode("return \"ab\".Width() == 4;");
+    const TQulObjRef condition = Part(kIfOrvek, stored);
+    orvekrt::CompileGameScripts(objects, source);
+    bool result = false;
+    ASSERT_TRUE(Evaluate(condition, result));
+    EXPECT_TRUE(result);
+
+    orvekrt::ShutdownGameScripts();
+    // The next game knows no Width: its compile reports it rather than
+    // reaching the method the first game freed.
+    {
+        RuntimeLog log;
+        orvekrt::CompileGameScripts(objects, "");
+        EXPECT_FALSE(Evaluate(condition, result));
+        EXPECT_NE(log.Text().find("Width"), std::string::npos) << log.Text();
+    }
+    orvekrt::ShutdownGameScripts();
+    // Declared again, it is the new game's own.
+    orvekrt::CompileGameScripts(objects, source);
+    ASSERT_TRUE(Evaluate(condition, result));
+    EXPECT_TRUE(result);
+}
+
 TEST_F(GameScriptsTest, TheSourceIsTheGamesOrvekScriptsJoined) {
     TQulObjRef lua = MakeFree(kScripts, "lua");
     lua.SetInt(Field("ScriptType"), 1);

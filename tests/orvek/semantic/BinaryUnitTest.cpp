@@ -308,6 +308,35 @@ TEST(BinaryUnitTest, MutatedUnitsReadWholeOrNotAtAll) {
     result.DeleteAll();
 }
 
+TEST(BinaryUnitTest, AnAutomaticPropertyReadsWithoutTheAccessorsAUnitCarries) {
+    // A written property with a getter, marked automatic afterwards: its
+    // name, then the virtual, override, static and automatic bytes.
+    CompileResult result = orvektest::Build("class C { int q { get { return 1; } } }");
+    std::string unit;
+    ASSERT_TRUE(WriteAstUnit(orvektest::Definitions(result), unit));
+    result.DeleteAll();
+    const std::string marks = TextBytes("q") + Bytes({0, 0, 0, 0});
+    const size_t at = unit.find(marks);
+    ASSERT_NE(at, std::string::npos);
+    unit[at + marks.size() - 1] = 1;
+
+    std::vector<INode*> nodes = Read(unit);
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_EQ(nodes[0]->kind, kNodeClassDef);
+    const auto* cls = static_cast<const ClassDef*>(nodes[0]);
+    ASSERT_EQ(cls->properties.size(), 1u);
+    EXPECT_TRUE(cls->properties[0]->isAutomatic);
+    EXPECT_EQ(cls->properties[0]->getter, nullptr);
+    // Written again, it reads back to the same tree.
+    std::string again;
+    ASSERT_TRUE(WriteAstUnit(std::vector<const INode*>(nodes.begin(), nodes.end()), again));
+    std::vector<INode*> reread = Read(again);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(DumpTree(reread[0]), DumpTree(nodes[0]));
+    Free(reread);
+    Free(nodes);
+}
+
 TEST(BinaryUnitTest, NestingIsLimited) {
     std::string deep = Bytes({0xFF, 6, 0, 0, 0});
     for (int i = 0; i < kMaxAstDepth + 10; ++i)
