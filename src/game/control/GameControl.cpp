@@ -8,6 +8,7 @@
 #include "game/scene/GameInput.h"
 #include "game/scene/Interface.h"
 #include "game/scene/Scene.h"
+#include "game/scene/SceneObject.h"
 #include "game/control/CursorControl.h"
 #include "game/control/FrameDrawing.h"
 #include "game/control/GameFontService.h"
@@ -56,6 +57,8 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
         LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
     }
     GameControl = this;
+    // A quit asked of an earlier game control is not this game's.
+    ClearScriptQuit();
     InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
@@ -226,6 +229,10 @@ TGCharacter* TGameControl::FindCharacterOrActive(const TQulObjRef& data) const {
 
 uint32_t TGameControl::FindEntity(const TQulObjRef& data) const {
     if (data.IsEmpty()) return kNoEntity;
+    // An object whose behaviours wake while it is built is not in its scene
+    // yet, but it has its entity already.
+    if (const TObject* building = GetObjectUnderConstruction(); building && building->GetDataObject().Equals(data))
+        return building->GetEntity();
     if (fCurrentScene) {
         if (fCurrentScene->GetDataObject().Equals(data)) return fCurrentScene->GetEntity();
         // The scene keeps the entities of objects that went: only a live one

@@ -1,4 +1,5 @@
 #include "game/control/Player.h"
+#include "base/ScriptQuit.h"
 #include "game/actions/SavegameFiles.h"
 #include "game/control/GameControllers.h"
 #include "game/control/SavegameThumbnail.h"
@@ -203,6 +204,8 @@ int TPlayer::Main(int argc, char** argv) {
         CloseLog();
         return kExitFailed;
     }
+    // After SDL's own handlers, so that a signal reaches a stuck script too.
+    WatchQuitSignals();
     fSdlStarted = true;
     // Losing the X server ends the game as closing its window does.
     SetDisplayLostHandler([] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ScriptQuit.h"
 #include "orvek/codegen/Bodies.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
@@ -26,6 +27,7 @@ void EmitContext::Attach(mir::TItem* function, const bpType& returnType, std::ve
     fStackReturnReg = stackReturnReg;
     fQueue = queue;
     fRegisterCounter = int32_t(function->fFunc->fRegs.size());
+    EmitStackGuard();
 }
 
 void EmitContext::Append(TCode code, std::vector<TOp> ops) {
@@ -458,18 +460,25 @@ void EmitContext::WholeObject(int32_t tmp, const TOp& value) {
     Append(TCode::Sub, {t, value, mir::MemOp(TType::I32, 4, uint32_t(tmp))});
 }
 
-void EmitContext::AddRef(const TOp& value, bool weak) {
-    if (value.fKind == TOpKind::Reg) {
-        for (size_t i = 0; i < fPendingReleases.size(); ++i) {
-            const TPendingRelease& pending = fPendingReleases[i];
-            if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
-            if (pending.fStatementScoped) {
-                DropPending(i);
-                return;
-            }
-            break;
-        }
+int32_t EmitContext::StatementRelease(const TOp& value) const {
+    if (value.fKind != TOpKind::Reg) return -1;
+    for (size_t i = 0; i < fPendingReleases.size(); ++i) {
+        const TPendingRelease& pending = fPendingReleases[i];
+        if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
+        return pending.fStatementScoped ? int32_t(i) : -1;
     }
+    return -1;
+}
+
+void EmitContext::AddRef(const TOp& value, bool weak) {
+    if (const int32_t pending = StatementRelease(value); pending >= 0) {
+        DropPending(size_t(pending));
+        return;
+    }
+    CountRef(value, weak);
+}
+
+void EmitContext::CountRef(const TOp& value, bool weak) {
     if (value.fKind == TOpKind::Int && value.fInt == 0) return;
     TOp object = value;
     if (value.fKind != TOpKind::Reg) {
@@ -518,6 +527,48 @@ void EmitContext::EmitRangeCheck(const TOp& index, int32_t arrayReg) {
     Append(TCode::Call, {GetProto(TType::Undef, {}, false),
                          ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
     fContext->Append(fFunction, ok);
+}
+
+namespace {
+
+void CallFail(EmitContext& emit, const char* name, void (*raiser)()) {
+    emit.Append(TCode::Call,
+                {GetProto(TType::Undef, {}, false), ImportNative(name, reinterpret_cast<void*>(raiser))});
+}
+
+}  // namespace
+
+void EmitContext::EmitNonNegativeCheck(const TOp& value) {
+    if (value.fKind == TOpKind::Int && value.fInt >= 0) return;
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::BGeS, {mir::LabelOp(ok), value, mir::IntOp(0)});
+    CallFail(*this, "rangecheck_fail", &orvekrt::RaiseRangeCheckFail);
+    fContext->Append(fFunction, ok);
+}
+
+void EmitContext::EmitStackGuard() {
+    const orvekrt::TStackBand band = orvekrt::StackGuardBand();
+    if (!band.fSize) return;
+    const int32_t frame = int32_t(fContext->NewReg(fFunction, TType::I64, "frame"));
+    fRegisterCounter = frame;
+    Append(TCode::StackAddr, {Reg(frame)});
+    // Unsigned: only a frame inside the band, near the end of the stack that
+    // the band belongs to, is refused; other threads' stacks lie elsewhere.
+    Append(TCode::Sub, {Reg(frame), Reg(frame), mir::IntOp(int64_t(band.fLow))});
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::UBGe, {mir::LabelOp(ok), Reg(frame), mir::IntOp(int64_t(band.fSize))});
+    CallFail(*this, "stackoverflow_fail", &orvekrt::RaiseStackOverflow);
+    fContext->Append(fFunction, ok);
+}
+
+void EmitContext::EmitQuitCheck() {
+    const int32_t word = int32_t(fContext->NewReg(fFunction, TType::I64, "quit" + std::to_string(fRegisterCounter + 1)));
+    fRegisterCounter = word;
+    Append(TCode::Mov, {Reg(word), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
+    mir::TInsn* go = fContext->NewLabel();
+    Append(TCode::BEqS, {mir::LabelOp(go), mir::MemOp(TType::I32, 0, uint32_t(word)), mir::IntOp(0)});
+    CallFail(*this, "quit_fail", &orvekrt::RaiseQuitRequested);
+    fContext->Append(fFunction, go);
 }
 
 bool EmitContext::RegisterInUse(int32_t reg) const {

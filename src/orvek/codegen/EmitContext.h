@@ -99,6 +99,10 @@ public:
     // Adds a strong or weak reference, or takes over the value's pending
     // release of this statement; nothing for the null constant.
     void AddRef(const mir::TOp& value, bool weak);
+    // Adds the count itself, never taking a pending release over.
+    void CountRef(const mir::TOp& value, bool weak);
+    // The index of the value's pending release of this statement, or -1.
+    int32_t StatementRelease(const mir::TOp& value) const;
     // Turns a weak reference whose object has no strong reference into null.
     void EmitWeakRefCheck(const mir::TOp& value);
     // Stops the script with "nullcheck fail" on null (never for the receiver).
@@ -106,6 +110,14 @@ public:
     // Stops the script with "rangecheck fail" unless index < length, compared
     // unsigned so that a negative index fails too.
     void EmitRangeCheck(const mir::TOp& index, int32_t arrayReg);
+    // Stops the script with a range check failure unless the int value is 0 or more.
+    void EmitNonNegativeCheck(const mir::TOp& value);
+    // At a function's start: a recursion about to run out of machine stack
+    // stops as a runtime error instead.
+    void EmitStackGuard();
+    // On a loop's back edge: once the game should end, the loop stops as a
+    // runtime error (one load and one branch while it need not).
+    void EmitQuitCheck();
 
     void Append(mir::TCode code, std::vector<mir::TOp> ops);
 

@@ -88,7 +88,7 @@ const char* const kCodeNames[] = {
     "fne",   "flt",  "fle",  "fgt",  "fge",   "deq",    "dne",   "dlt",    "dle",    "dgt",  "dge",  "jmp",  "bt",
     "bf",    "beq",  "beqs", "bne",  "bnes",  "blt",    "blts",  "ble",    "bles",   "bgt",  "bgts", "bge",  "bges",
     "ublt",  "uble", "ubgt", "ubge", "fbeq",  "fbne",   "fblt",  "fble",   "fbgt",   "fbge", "dbeq", "dbne", "dblt",
-    "dble",  "dbgt", "dbge", "call", "ret",   "alloca", "label"};
+    "dble",  "dbgt", "dbge", "call", "ret",   "alloca", "stackaddr", "label"};
 static_assert(sizeof(kCodeNames) / sizeof(kCodeNames[0]) == size_t(TCode::Count_));
 
 }  // namespace
@@ -116,6 +116,7 @@ const char* Pattern(TCode code) {
     case TCode::BT:
     case TCode::BF: return "Ls";
     case TCode::Alloca: return "ds";
+    case TCode::StackAddr: return "d";
     case TCode::Label: return "";
     default: break;
     }

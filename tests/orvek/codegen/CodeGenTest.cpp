@@ -311,7 +311,8 @@ TEST(EmitContextFrame, ARuntimeErrorReleasesTheValuesOfTheFramesItLeaves) {
     fx.emit.EndStatement();
     fx.emit.Append(TCode::Ret, {mir::RegOp(1)});
     fx.emit.FinishFrameRecord();
-    EXPECT_EQ(CountCode(fx.function, TCode::Call), 3u) << "the chain head, the raise and the statement's clean-up";
+    EXPECT_EQ(CountCode(fx.function, TCode::Call), 4u)
+        << "the stack guard's raise, the chain head, the raise and the statement's clean-up";
     ASSERT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
     std::unique_ptr<FunctionDef> def(NewFunction(pair.get(), "stop", -1, {SharedTypes::Long()}));
     fx.queue.AddFunction(def.get(), fx.function);

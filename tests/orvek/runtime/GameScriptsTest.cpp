@@ -167,6 +167,36 @@ class Bob : ObjectBehaviour {
     EXPECT_EQ(orvekrt::CreateScriptBehaviour(box, record, 7), nullptr);
 }
 
+// Inside a behaviour the engine properties of its own object are read as its
+// object's (Name, Offset), and a plural table class is the table even where
+// the object's class has a property of that name (Actions).
+TEST_F(GameScriptsTest, ABehaviourReadsItsOwnObjectsPropertiesAndTheTableClasses) {
+    const std::string source = R"(
+class Reader : ObjectBehaviour {
+    Reader(Object o, int id) : ObjectBehaviour(o, id) { }
+    override void Update(float delta) {
+        int scenes = 0;
+        for s in Scenes { scenes++; }
+        Offset = new point(Name.Len * 100 + Scenes.Len() * 10 + scenes, Actions.Len() + this.Name.Len * 10);
+    }
+}
+)";
+    constexpr int32_t kScenes = 4, kActions = 7;
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    MakeFree(kScenes, "Hall");
+    MakeFree(kScenes, "Yard");
+    MakeFree(kActions, "Wave");
+    TQulObjRef record = MakeFree(kComponents, "reader");
+    record.SetInt(Field("ComponentType"), 8);
+    record.SetString(Field("ComponentData"), L"{'sh':'Reader'}");
+    RuntimeLog log;
+    orvekrt::CompileGameScripts({}, source);
+    std::unique_ptr<TScriptBehaviour> behaviour = orvekrt::CreateScriptBehaviour(box, record, 7);
+    ASSERT_NE(behaviour, nullptr) << log.Text();
+    behaviour->Update(0.5f);
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(322, 31)) << log.Text();
+}
+
 // The library's GetComponent walks the behaviours of the object the
 // behaviour sits on, through the engine's GetBehaviours, and keeps the last
 // of the type asked for.
