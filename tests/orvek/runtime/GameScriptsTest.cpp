@@ -87,12 +87,19 @@ TEST_F(GameScriptsTest, ASyntaxErrorInTheSourceLeavesTheStoredCodeRunning) {
 TEST_F(GameScriptsTest, SemanticErrorsAreLoggedOnePerLineAndNothingRuns) {
     const TQulObjRef condition = Part(kIfOrvek, orvekrt::StoreActionPartCode("return Missing.Value();"));
     RuntimeLog log;
-    orvekrt::CompileGameScripts(objects, "class Other { static int F() { return \"text\"; } }");
+    orvekrt::CompileGameScripts(objects, "class Other {\n  static int F() {\n\treturn \"text\";\n  }\n}\n");
     bool result = true;
     EXPECT_FALSE(Evaluate(condition, result));
     const std::string text = log.Text();
     EXPECT_NE(text.find("Missing"), std::string::npos) << text;
-    EXPECT_NE(text.find("expected int"), std::string::npos) << text;
+    // The source's error reads as a syntax error does: its line, the line's
+    // text and a marker under the failing statement (a tab counts four, and
+    // the marker ends with the line).
+    EXPECT_NE(text.find("line 3: unexpected type string, expected int:\n\treturn \"text\";\n    ############\n"),
+              std::string::npos)
+        << text;
+    // The stored code's error has no text of its own to show.
+    EXPECT_EQ(text.find("line 1: Can't resolve Missing"), std::string::npos) << text;
 }
 
 TEST_F(GameScriptsTest, UndecodableStoredCodeIsSkippedWithTheMessage) {
