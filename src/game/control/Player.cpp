@@ -509,6 +509,9 @@ void TPlayer::Run() {
         if (fEnv.afterFrame && !fEnv.afterFrame(fFrames)) break;
     }
     if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
+    // The frames are over and no script is stuck in one: what the shutdown
+    // runs (finalisers, destructors) runs to its end.
+    ClearScriptQuit();
 }
 
 void TPlayer::WriteBackVolumes() {

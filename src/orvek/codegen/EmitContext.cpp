@@ -547,8 +547,13 @@ void EmitContext::EmitNonNegativeCheck(const TOp& value) {
 }
 
 void EmitContext::EmitStackGuard() {
+    fQuitWordReg = -1;
+    if (!RuntimeGuards()) return;
+    fQuitWordReg = int32_t(fContext->NewReg(fFunction, TType::I64, "quitword"));
+    fRegisterCounter = fQuitWordReg;
+    Append(TCode::Mov, {Reg(fQuitWordReg), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
     const orvekrt::TStackBand band = orvekrt::StackGuardBand();
-    if (!band.fSize) return;
+    if (!band.fSize) return EmitQuitCheck();
     const int32_t frame = int32_t(fContext->NewReg(fFunction, TType::I64, "frame"));
     fRegisterCounter = frame;
     Append(TCode::StackAddr, {Reg(frame)});
@@ -559,14 +564,14 @@ void EmitContext::EmitStackGuard() {
     Append(TCode::UBGe, {mir::LabelOp(ok), Reg(frame), mir::IntOp(int64_t(band.fSize))});
     CallFail(*this, "stackoverflow_fail", &orvekrt::RaiseStackOverflow);
     fContext->Append(fFunction, ok);
+    // A script stuck in recursion rather than in a loop stops at a quit too.
+    EmitQuitCheck();
 }
 
 void EmitContext::EmitQuitCheck() {
-    const int32_t word = int32_t(fContext->NewReg(fFunction, TType::I64, "quit" + std::to_string(fRegisterCounter + 1)));
-    fRegisterCounter = word;
-    Append(TCode::Mov, {Reg(word), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
+    if (fQuitWordReg < 0) return;
     mir::TInsn* go = fContext->NewLabel();
-    Append(TCode::BEqS, {mir::LabelOp(go), mir::MemOp(TType::I32, 0, uint32_t(word)), mir::IntOp(0)});
+    Append(TCode::BEqS, {mir::LabelOp(go), mir::MemOp(TType::I32, 0, uint32_t(fQuitWordReg)), mir::IntOp(0)});
     CallFail(*this, "quit_fail", &orvekrt::RaiseQuitRequested);
     fContext->Append(fFunction, go);
 }

@@ -113,7 +113,8 @@ public:
     // Stops the script with a range check failure unless the int value is 0 or more.
     void EmitNonNegativeCheck(const mir::TOp& value);
     // At a function's start: a recursion about to run out of machine stack
-    // stops as a runtime error instead.
+    // stops as a runtime error instead, and so does any call once the game
+    // should end.
     void EmitStackGuard();
     // On a loop's back edge: once the game should end, the loop stops as a
     // runtime error (one load and one branch while it need not).
@@ -178,6 +179,9 @@ public:
     int32_t fFrameSize = 0;
     bool fFrameMade = false;
     int32_t fFrameReg = -1;
+    // Holds the quit word's address from the function's start, so that each
+    // back edge's check is one compare with memory (-1 without the guards).
+    int32_t fQuitWordReg = -1;
     mir::TInsn* fFrameAlloc = nullptr;
     int32_t fStackReturnReg = -1;
     bool fHasThis = false;
