@@ -2,8 +2,8 @@
 // not, is checked, compiled and its static Main() run as the player runs game
 // code (the library units and built-in types registered), and nothing may
 // crash. Each input is bounded: a watchdog asks the script to end after a
-// second (loops and calls stop at the quit request through the runtime-error
-// path), and the script's allocations are capped.
+// second (loops stop at the quit request through the runtime-error path; a
+// recursion ends at the stack guard), and the script's allocations are capped.
 
 #include <atomic>
 #include <chrono>

@@ -296,6 +296,7 @@ std::vector<std::vector<int32_t>>& FrameLayouts() {
 }  // namespace
 
 void EmitContext::FinishFrameRecord() {
+    EmitColdBlocks();
     if (fRootEntries.empty()) return;
     mir::TFunc& func = *fFunction->fFunc;
     const uint32_t frame = uint32_t(fFrameReg);
@@ -548,32 +549,83 @@ void EmitContext::EmitNonNegativeCheck(const TOp& value) {
 
 void EmitContext::EmitStackGuard() {
     fQuitWordReg = -1;
+    fColdQuit = fColdOverflow = fGuardResume = nullptr;
     if (!RuntimeGuards()) return;
-    fQuitWordReg = int32_t(fContext->NewReg(fFunction, TType::I64, "quitword"));
-    fRegisterCounter = fQuitWordReg;
-    Append(TCode::Mov, {Reg(fQuitWordReg), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
     const orvekrt::TStackBand band = orvekrt::StackGuardBand();
-    if (!band.fSize) return EmitQuitCheck();
-    const int32_t frame = int32_t(fContext->NewReg(fFunction, TType::I64, "frame"));
-    fRegisterCounter = frame;
-    Append(TCode::StackAddr, {Reg(frame)});
-    // Unsigned: only a frame inside the band, near the end of the stack that
-    // the band belongs to, is refused; other threads' stacks lie elsewhere.
-    Append(TCode::Sub, {Reg(frame), Reg(frame), mir::IntOp(int64_t(band.fLow))});
-    mir::TInsn* ok = fContext->NewLabel();
-    Append(TCode::UBGe, {mir::LabelOp(ok), Reg(frame), mir::IntOp(int64_t(band.fSize))});
-    CallFail(*this, "stackoverflow_fail", &orvekrt::RaiseStackOverflow);
-    fContext->Append(fFunction, ok);
-    // A script stuck in recursion rather than in a loop stops at a quit too.
-    EmitQuitCheck();
+    if (!band.fSize) return;
+    fGuardFrame = int32_t(fContext->NewReg(fFunction, TType::I64, "frame"));
+    fRegisterCounter = fGuardFrame;
+    Append(TCode::StackAddr, {Reg(fGuardFrame)});
+    // Below the band's top is rare on the main thread: the cold block tells
+    // the band (refused) from another thread's stack lying lower (let go).
+    fColdOverflow = fContext->NewLabel();
+    fGuardResume = fContext->NewLabel();
+    Append(TCode::UBLt, {mir::LabelOp(fColdOverflow), Reg(fGuardFrame), mir::IntOp(int64_t(band.fLow + band.fSize))});
+    fContext->Append(fFunction, fGuardResume);
 }
 
 void EmitContext::EmitQuitCheck() {
-    if (fQuitWordReg < 0) return;
-    mir::TInsn* go = fContext->NewLabel();
-    Append(TCode::BEqS, {mir::LabelOp(go), mir::MemOp(TType::I32, 0, uint32_t(fQuitWordReg)), mir::IntOp(0)});
-    CallFail(*this, "quit_fail", &orvekrt::RaiseQuitRequested);
-    fContext->Append(fFunction, go);
+    if (!RuntimeGuards()) return;
+    if (fQuitWordReg < 0) {
+        // The word's address is loaded once at the function's start, so
+        // that each check is one compare with memory.
+        fQuitWordReg = int32_t(fContext->NewReg(fFunction, TType::I64, "quitword"));
+        fRegisterCounter = fQuitWordReg;
+        mir::TInsn* load = fContext->NewInsn(
+            TCode::Mov, {Reg(fQuitWordReg), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
+        if (fFunction->fFunc->fFirst)
+            fContext->InsertBefore(fFunction, fFunction->fFunc->fFirst, load);
+        else
+            fContext->Append(fFunction, load);
+    }
+    if (!fColdQuit) fColdQuit = fContext->NewLabel();
+    Append(TCode::BNeS, {mir::LabelOp(fColdQuit), mir::MemOp(TType::I32, 0, uint32_t(fQuitWordReg)), mir::IntOp(0)});
+}
+
+namespace {
+
+// Runtime routines a call of which never comes back into script code.
+bool CallsNoScript(const mir::TInsn& call) {
+    if (call.fOps.size() < 2 || call.fOps[1].fKind != TOpKind::Ref || !call.fOps[1].fItem) return false;
+    const mir::TItem& callee = *call.fOps[1].fItem;
+    if (callee.fKind != mir::TItemKind::Import) return false;
+    for (const char* name : {"nullcheck_fail", "rangecheck_fail", "stackoverflow_fail", "quit_fail", "operator new",
+                             "memset", "memcpy"})
+        if (callee.fName == name) return true;
+    return false;
+}
+
+}  // namespace
+
+void EmitContext::EmitColdBlocks() {
+    if (fColdOverflow) {
+        // A function that calls no script code cannot be part of a
+        // recursion: its guard goes (the two instructions become empty).
+        bool leaf = true;
+        for (mir::TInsn* insn = fFunction->fFunc->fFirst; insn && leaf; insn = insn->fNext)
+            if (insn->fCode == TCode::Call && !CallsNoScript(*insn)) leaf = false;
+        if (leaf) {
+            for (mir::TInsn* insn = fFunction->fFunc->fFirst; insn; insn = insn->fNext) {
+                const bool guard = (insn->fCode == TCode::StackAddr && insn->fOps[0].fReg == uint32_t(fGuardFrame)) ||
+                                   (insn->fCode == TCode::UBLt && insn->fOps[0].fLabel == fColdOverflow);
+                if (!guard) continue;
+                insn->fCode = TCode::Label;
+                insn->fOps.clear();
+            }
+            fColdOverflow = nullptr;
+        }
+    }
+    if (fColdOverflow) {
+        fContext->Append(fFunction, fColdOverflow);
+        Append(TCode::UBLt, {mir::LabelOp(fGuardResume), Reg(fGuardFrame),
+                             mir::IntOp(int64_t(orvekrt::StackGuardBand().fLow))});
+        CallFail(*this, "stackoverflow_fail", &orvekrt::RaiseStackOverflow);
+    }
+    if (fColdQuit) {
+        fContext->Append(fFunction, fColdQuit);
+        CallFail(*this, "quit_fail", &orvekrt::RaiseQuitRequested);
+    }
+    fColdOverflow = fColdQuit = fGuardResume = nullptr;
 }
 
 bool EmitContext::RegisterInUse(int32_t reg) const {

@@ -113,8 +113,7 @@ public:
     // Stops the script with a range check failure unless the int value is 0 or more.
     void EmitNonNegativeCheck(const mir::TOp& value);
     // At a function's start: a recursion about to run out of machine stack
-    // stops as a runtime error instead, and so does any call once the game
-    // should end.
+    // stops as a runtime error instead.
     void EmitStackGuard();
     // On a loop's back edge: once the game should end, the loop stops as a
     // runtime error (one load and one branch while it need not).
@@ -182,6 +181,13 @@ public:
     // Holds the quit word's address from the function's start, so that each
     // back edge's check is one compare with memory (-1 without the guards).
     int32_t fQuitWordReg = -1;
+    // The function's out-of-line raises of the guards, placed after its code
+    // (EmitColdBlocks) so that the checks fall through while all is well.
+    mir::TInsn* fColdQuit = nullptr;
+    mir::TInsn* fColdOverflow = nullptr;
+    mir::TInsn* fGuardResume = nullptr;
+    int32_t fGuardFrame = -1;
+    void EmitColdBlocks();
     mir::TInsn* fFrameAlloc = nullptr;
     int32_t fStackReturnReg = -1;
     bool fHasThis = false;
