@@ -278,7 +278,8 @@ TEST_F(PlayerProgram, TheDemoBehaviourReadsItsObjectFromAwakeOn) {
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    EXPECT_TRUE(Has(log, "Orvek: 1 units compiled in ")) << log;
+    // The stored code of the start action and the game's source.
+    EXPECT_TRUE(Has(log, "Orvek: 2 units compiled in ")) << log;
     EXPECT_TRUE(Has(log, "awake Butterfly with entity")) << log;
     EXPECT_TRUE(Has(log, "update Butterfly ")) << log;
 }
