@@ -78,15 +78,6 @@ private:
 
 void IgnorePrint(const char*) {}
 
-FunctionDef* StaticMain(const CompileResult& result) {
-    for (ClassDef* cls : result.classes)
-        for (FunctionDef* function : cls->methods)
-            if (function && function->isStatic && std::strcmp(NameOfId(function->name), "Main") == 0 &&
-                function->signature.args.size() == 1 && function->compiledCode)
-                return function;
-    return nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -107,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrvekCompileContext context;
     CompileResult result = orvekrt::CompileSource(text, context);
     if (context.diagnostics.empty() && orvekrt::CompileUnits(result, text))
-        if (FunctionDef* main = StaticMain(result)) orvekrt::CallStatic(*main);
+        if (FunctionDef* main = orvekrt::StaticMainOf(result)) orvekrt::CallStatic(*main);
     watchdog->Disarm();
     ClearScriptQuit();
     result.DeleteAll();
