@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -24,6 +25,7 @@
 extern char** environ;
 
 #include "../BenchClocks.h"
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/Registration.h"
@@ -62,6 +64,12 @@ class Bench {
         IStep b = new Derived();
         int s = 0;
         for (int i = 0; i < n; i++) { s = b.Step(s); }
+        return s;
+    }
+    static int Count(int n) {
+        int s = 0;
+        int i = 0;
+        while (i < n) { s += i & 3; i++; }
         return s;
     }
 }
@@ -107,7 +115,12 @@ using TFn = int (*)(int);
 constexpr int kSumLength = 10000000;
 
 struct TPrograms {
-    TFn orvek[5] = {};
+    // The same program generated without the stack guards and the loops'
+    // quit checks, to measure what they cost.
+    TFn orvek[6] = {};
+    TFn bare[6] = {};
+    CompileResult bareResult;
+    std::string bareSource;
     TFn o0[4] = {};
     TFn o2[4] = {};
     CompileResult result;
@@ -131,24 +144,44 @@ TFn LoadC(const std::string& level, const char* name) {
     return handle ? reinterpret_cast<TFn>(dlsym(handle, name)) : nullptr;
 }
 
+// Compiles the source and takes its entries, in the order of kEntries.
+const char* const kEntries[6] = {"Fib", "Virtual", "Interface", "Fill", "SumData", "Count"};
+
+void CompileEntries(std::string& source, CompileResult& result, TFn* entries) {
+    OrvekCompileContext context;
+    result = orvekrt::CompileSource(source, context);
+    if (!context.diagnostics.empty() || !orvekrt::CompileUnits(result, source)) return;
+    for (ClassDef* cls : result.classes)
+        for (FunctionDef* f : cls->methods)
+            for (int i = 0; i < 6; ++i)
+                if (NameOfId(f->name) == std::string(kEntries[i])) entries[i] = reinterpret_cast<TFn>(f->compiledCode);
+}
+
+// The program with every class renamed (a second copy in the same process).
+std::string Renamed(std::string text) {
+    for (const char* name : {"IStep", "Base", "Derived", "Bench"}) {
+        const std::string from = name, to = from + "Bare";
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            const bool word = (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+                              !std::isalnum(static_cast<unsigned char>(text[at + from.size()]));
+            if (word) text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
 TPrograms& Programs() {
     static TPrograms* programs = [] {
         auto* p = new TPrograms;
         orvekrt::RegisterBuiltinTypes();
         orvekrt::InstallClassGenerator();
-        OrvekCompileContext context;
-        p->result = orvekrt::CompileSource(p->source, context);
-        if (context.diagnostics.empty() && orvekrt::CompileUnits(p->result, p->source))
-            for (ClassDef* cls : p->result.classes)
-                for (FunctionDef* f : cls->methods) {
-                    const std::string name = NameOfId(f->name);
-                    if (name == "Fib") p->orvek[0] = reinterpret_cast<TFn>(f->compiledCode);
-                    if (name == "Virtual") p->orvek[1] = reinterpret_cast<TFn>(f->compiledCode);
-                    if (name == "Interface") p->orvek[2] = reinterpret_cast<TFn>(f->compiledCode);
-                    if (name == "Fill") p->orvek[3] = reinterpret_cast<TFn>(f->compiledCode);
-                    if (name == "SumData") p->orvek[4] = reinterpret_cast<TFn>(f->compiledCode);
-                }
+        CompileEntries(p->source, p->result, p->orvek);
+        p->bareSource = Renamed(p->source);
+        orvekgen::SetRuntimeGuards(false);
+        CompileEntries(p->bareSource, p->bareResult, p->bare);
+        orvekgen::SetRuntimeGuards(true);
         if (p->orvek[3]) p->orvek[3](kSumLength);
+        if (p->bare[3]) p->bare[3](kSumLength);
         p->o0[0] = LoadC("O0", "Fib");
         p->o0[1] = LoadC("O0", "Virtual");
         p->o2[0] = LoadC("O2", "Fib");
@@ -182,6 +215,30 @@ void BM_VirtualCalls1e7_C_O0(benchmark::State& s) { Run(s, Programs().o0[1], 100
 void BM_VirtualCalls1e7_C_O2(benchmark::State& s) { Run(s, Programs().o2[1], 10000000); }
 
 void BM_SumArray1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[4], 0); }
+
+// What the stack guard (fib's calls) and the back-edge quit checks (the
+// loops) cost: the same code generated without them.
+void BM_Guards_Fib30_Orvek(benchmark::State& s) { Run(s, Programs().orvek[0], 30); }
+void BM_Guards_Fib30_Unguarded(benchmark::State& s) { Run(s, Programs().bare[0], 30); }
+void BM_Guards_CountLoop1e8_Orvek(benchmark::State& s) { Run(s, Programs().orvek[5], 100000000); }
+void BM_Guards_CountLoop1e8_Unguarded(benchmark::State& s) { Run(s, Programs().bare[5], 100000000); }
+void BM_Guards_SumArray1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[4], 0); }
+void BM_Guards_SumArray1e7_Unguarded(benchmark::State& s) { Run(s, Programs().bare[4], 0); }
+void BM_Guards_VirtualCalls1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[1], 10000000); }
+void BM_Guards_VirtualCalls1e7_Unguarded(benchmark::State& s) { Run(s, Programs().bare[1], 10000000); }
+void BM_Guards_InterfaceCalls1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[2], 10000000); }
+void BM_Guards_InterfaceCalls1e7_Unguarded(benchmark::State& s) { Run(s, Programs().bare[2], 10000000); }
+
+BENCHMARK(BM_Guards_Fib30_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_Fib30_Unguarded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_CountLoop1e8_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_CountLoop1e8_Unguarded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_SumArray1e7_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_SumArray1e7_Unguarded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_VirtualCalls1e7_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_VirtualCalls1e7_Unguarded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_InterfaceCalls1e7_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Guards_InterfaceCalls1e7_Unguarded)->Unit(benchmark::kMillisecond);
 void BM_SumArray1e7_C_O0(benchmark::State& s) { Run(s, Programs().o0[3], 0); }
 void BM_SumArray1e7_C_O2(benchmark::State& s) { Run(s, Programs().o2[3], 0); }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/ScriptQuit.h"
+
 namespace {
 
 std::atomic<bool> gQuitRequested{false};
@@ -20,7 +22,12 @@ std::string gRunning;
 
 }  // namespace
 
-void NoteQuitRequest() { gQuitRequested.store(true, std::memory_order_relaxed); }
+void NoteQuitRequest() {
+    // Compiled scripts hear the request once: the shutdown clears their word
+    // so that what it runs finishes, and noting the request again (a wait
+    // asking on the way out) must not stop that.
+    if (!gQuitRequested.exchange(true, std::memory_order_relaxed)) RequestScriptQuit();
+}
 
 void NoteExitRequest(int32_t exitCode) {
     gExitCode.store(exitCode, std::memory_order_relaxed);

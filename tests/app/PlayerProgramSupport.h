@@ -200,14 +200,18 @@ protected:
     }
 };
 
-// The demo as XML with one line of its cloud script's main-loop handler
-// replaced; answers the game file.
-inline std::string DemoWithMainLoopLine(const ScopedTempDir& games, const char* line) {
+// The demo as XML with one line of its scripts replaced; answers the game file.
+inline std::string DemoWithScriptLine(const ScopedTempDir& games, const char* from, const char* line) {
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     std::string project = ReadBytes(game);
-    const size_t at = project.find("ticks = ticks + 1");
+    const size_t at = project.find(from);
     if (game.empty() || at == std::string::npos) return std::string();
-    project.replace(at, std::strlen("ticks = ticks + 1"), line);
+    project.replace(at, std::strlen(from), line);
     WriteBytes(game, project);
     return game;
+}
+
+// The same with a line of the cloud script's main-loop handler.
+inline std::string DemoWithMainLoopLine(const ScopedTempDir& games, const char* line) {
+    return DemoWithScriptLine(games, "ticks = ticks + 1", line);
 }

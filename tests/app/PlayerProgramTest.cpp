@@ -268,6 +268,55 @@ TEST_F(PlayerProgram, AnIntroWithoutPicturesEndsAtAQuit) {
     EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
 }
 
+// The butterfly's behaviour reads its own object when it wakes (its entity
+// and name) and in each update, and the log tells that the code compiled.
+TEST_F(PlayerProgram, TheDemoBehaviourReadsItsObjectFromAwakeOn) {
+    ScopedTempDir games;
+    // One line, in the project's XML form of the script text.
+    const std::string game = DemoWithScriptLine(
+        games, "    override void Update(float delta) {",
+        "    override void Awake() { Debug.Print(&quot;awake &quot; + Name + (obj.EntityId != -1 ? &quot; with&quot; : "
+        "&quot; without&quot;) + &quot; entity&quot;); } override void Update(float delta) { if (time == 0.0) { "
+        "Debug.Print(&quot;update &quot; + Name + &quot; &quot; + Scenes.Len().ToString()); }");
+    ASSERT_FALSE(game.empty());
+    const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    // The stored code of the start action and the game's source.
+    EXPECT_TRUE(Has(log, "Orvek: 2 units compiled in ")) << log;
+    EXPECT_TRUE(Has(log, "awake Butterfly with entity")) << log;
+    EXPECT_TRUE(Has(log, "update Butterfly ")) << log;
+}
+
+// A compiled game script stuck in a loop: its loop stops at the quit request
+// and the player ends in its normal order.
+TEST_F(PlayerProgram, SigtermEndsAnOrvekBehaviourStuckInALoop) {
+    ScopedTempDir games;
+    const std::string game = DemoWithScriptLine(games, "time = time + delta * speed;", "while (true) { }");
+    ASSERT_FALSE(game.empty());
+    const std::string logPath = DemoFolder() + "/messages.log";
+    remove((DemoFolder() + "/config.ini").c_str());
+    const int status = PlayForAWhile({game}, logPath, [](pid_t pid) {
+        kill(pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (info.si_pid == 0) {
+            ADD_FAILURE() << "the player did not end after SIGTERM";
+            kill(pid, SIGKILL);
+        }
+    });
+    const std::string log = ReadBytes(logPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "fail: the game is ending")) << log;
+    EXPECT_TRUE(Has(log, "Flutter::Update")) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+}
+
 TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
     // The output goes to a file at the pace of a real device.
     const std::string output = home.OS("output.raw");

@@ -16,7 +16,7 @@ inline size_t PrintDiagnostics(const std::wstring& name, const std::string& text
     for (const Diagnostic& d : checked.Context().diagnostics) {
         std::string message;
         for (char c : d.message) message += c == '\n' ? std::string("\\n") : std::string(1, c);
-        std::cout << checked.LineOf(d.first) << ": " << message << "\n";
+        std::cout << (d.line > 0 ? d.line : checked.LineOf(d.first)) << ": " << message << "\n";
         if (d.severity) hasError = true;
     }
     return checked.Context().diagnostics.size();

@@ -35,16 +35,6 @@ void PrintLine(const char* text) {
     std::fputc('\n', gProgramOutput);
 }
 
-// The class's static Main() without parameters, or null.
-FunctionDef* StaticMain(const CompileResult& result) {
-    for (ClassDef* cls : result.classes)
-        for (FunctionDef* function : cls->methods)
-            if (function && function->isStatic && std::strcmp(NameOfId(function->name), "Main") == 0 &&
-                function->signature.args.size() == 1 && function->compiledCode)
-                return function;
-    return nullptr;
-}
-
 int Run(const std::string& text) {
     orvekrt::InstallClassGenerator();
     orvekrt::SetDebugPrintSink(&PrintLine);
@@ -52,7 +42,7 @@ int Run(const std::string& text) {
     CompileResult result = orvekrt::CompileSource(text, context);
     int status = 1;
     if (context.diagnostics.empty() && orvekrt::CompileUnits(result, text)) {
-        if (FunctionDef* main = StaticMain(result)) {
+        if (FunctionDef* main = orvekrt::StaticMainOf(result)) {
             const uint64_t errors = orvekrt::RuntimeErrorCount();
             orvekrt::CallStatic(*main);
             std::fflush(gProgramOutput);

@@ -5,7 +5,8 @@
 //   qm_orvek_tree --stored FILE.ok                 build and print the stored-code text
 //   qm_orvek_tree --read-unit FILE                 the definitions of a binary unit
 //   qm_orvek_tree --read-stored FILE               the definitions of a stored-code text
-//   qm_orvek_tree --check FILE.ok                  check the file: its diagnostics as "LINE: MESSAGE"
+//   qm_orvek_tree --check FILE.ok                  check the file as the game does (library units and
+//                                                  built-in types known): its diagnostics as "LINE: MESSAGE"
 //
 // Trees are shown as a structural dump (one node per line with its fields);
 // --print shows the source printer's text instead. Exit code 1 on any error
@@ -20,6 +21,7 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/semantic/BinaryUnit.h"
+#include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/Registration.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/TreeDump.h"
@@ -62,6 +64,8 @@ int Usage() {
 int Check(const std::wstring& name, const std::string& text) {
     // Syntax errors come as diagnostics; the log would repeat them on standard output.
     SetLogLevel(-1);
+    // As the game checks: the library units and the built-in types known.
+    orvekrt::InstallPreludeUnits();
     orvekrt::RegisterBuiltinTypes();
     bool hasError = false;
     orvektool::PrintDiagnostics(name, text, hasError);

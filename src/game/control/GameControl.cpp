@@ -8,6 +8,7 @@
 #include "game/scene/GameInput.h"
 #include "game/scene/Interface.h"
 #include "game/scene/Scene.h"
+#include "game/scene/SceneObject.h"
 #include "game/control/CursorControl.h"
 #include "game/control/FrameDrawing.h"
 #include "game/control/GameFontService.h"
@@ -70,6 +71,8 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     // A new run: the waits deep in the engine ask this control's events.
     ResetQuitRequest();
     SetQuitPoll([] { return GameControl && GameControl->PollQuitRequest(); });
+    // A quit asked of an earlier game control is not this game's.
+    ClearScriptQuit();
     InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
@@ -243,6 +246,10 @@ TGCharacter* TGameControl::FindCharacterOrActive(const TQulObjRef& data) const {
 
 uint32_t TGameControl::FindEntity(const TQulObjRef& data) const {
     if (data.IsEmpty()) return kNoEntity;
+    // An object whose behaviours wake while it is built is not in its scene
+    // yet, but it has its entity already.
+    if (const TObject* building = GetObjectUnderConstruction(); building && building->GetDataObject().Equals(data))
+        return building->GetEntity();
     if (fCurrentScene) {
         if (fCurrentScene->GetDataObject().Equals(data)) return fCurrentScene->GetEntity();
         // The scene keeps the entities of objects that went: only a live one

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/ScriptQuit.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -394,11 +396,15 @@ public:
     void SetRenderer(TRenderer* renderer);
     // One SDL event after the developer tools and the movie player had it.
     void HandleEvent(const SDL_Event& event);
-    void RequestQuit() { fQuitRequested = true; }
+    // Compiled game scripts stop their loops from here on as well.
+    void RequestQuit() {
+        fQuitRequested = true;
+        RequestScriptQuit();
+    }
     // A quit with the program's exit code (a script's os.exit).
     void RequestExit(int32_t code) {
         fExitCode = code;
-        fQuitRequested = true;
+        RequestQuit();
     }
     int32_t GetExitCode() const { return fExitCode; }
     bool IsQuitRequested() const { return fQuitRequested; }

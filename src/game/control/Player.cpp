@@ -1,4 +1,5 @@
 #include "game/control/Player.h"
+#include "base/ScriptQuit.h"
 #include "game/actions/SavegameFiles.h"
 #include "game/control/GameControllers.h"
 #include "game/control/SavegameThumbnail.h"
@@ -541,6 +542,9 @@ void TPlayer::RunFrames() {
         if (fEnv.afterFrame && !fEnv.afterFrame(fFrames)) break;
     }
     if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
+    // The frames are over and no script is stuck in one: what the shutdown
+    // runs (finalisers, destructors) runs to its end.
+    ClearScriptQuit();
 }
 
 void TPlayer::WriteBackVolumes() {

@@ -167,6 +167,8 @@ void EmitContext::EmitNewArray(ClassDef* arrayClass, const TOp& count, int32_t d
     arrayType.classDef = arrayClass;
     const TOp array = MakeValueSlot(arrayType, destination, nullptr, false, false, false);
     const int64_t elementSize = ArrayElementSize(arrayClass);
+    // A negative length would make an array whose writes go past its memory.
+    EmitNonNegativeCheck(count);
     const TOp size = Reg(NewTemp(TType::I64, "size", false));
     Append(TCode::Mul, {size, count, mir::IntOp(elementSize)});
     Append(TCode::Add, {size, size, mir::IntOp(24)});

@@ -241,15 +241,28 @@ void (*gAllocationObserver)(void*) = nullptr;
 
 void SetScriptAllocationObserver(void (*observer)(void* memory)) { gAllocationObserver = observer; }
 
+namespace {
+bool gRuntimeGuards = true;
+int64_t gAllocationLimit = 0;
+
+bool Allowed(int64_t size) { return size >= 0 && (!gAllocationLimit || size <= gAllocationLimit); }
+}  // namespace
+
+void SetRuntimeGuards(bool on) { gRuntimeGuards = on; }
+
+bool RuntimeGuards() { return gRuntimeGuards; }
+
+void SetScriptAllocationLimit(int64_t bytes) { gAllocationLimit = bytes; }
+
 void* ScriptAllocate(int64_t size) {
-    void* memory = size >= 0 ? std::malloc(size_t(size ? size : 1)) : nullptr;
+    void* memory = Allowed(size) ? std::malloc(size_t(size ? size : 1)) : nullptr;
     if (!memory) orvekrt::RaiseFail("out of memory");
     if (gAllocationObserver) gAllocationObserver(memory);
     return memory;
 }
 
 void* ScriptAllocateZeroed(int64_t size) {
-    void* memory = size >= 0 ? std::calloc(1, size_t(size ? size : 1)) : nullptr;
+    void* memory = Allowed(size) ? std::calloc(1, size_t(size ? size : 1)) : nullptr;
     if (!memory) orvekrt::RaiseFail("out of memory");
     if (gAllocationObserver) gAllocationObserver(memory);
     return memory;

@@ -124,6 +124,16 @@ void* MainTableAddress(const ClassDef* cls);
 int32_t ArrayElementSize(const ClassDef* arrayClass);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
+// Whether generated functions guard the machine stack at their start and
+// loops look at the quit request on their back edges (on by default; off
+// only to measure what the guards cost).
+void SetRuntimeGuards(bool on);
+bool RuntimeGuards();
+
+// A cap on one allocation of generated code (0, the default, for none):
+// a larger one stops the script with "fail: out of memory".
+void SetScriptAllocationLimit(int64_t bytes);
+
 void* ScriptAllocate(int64_t size);
 // The same, zero-filled: an object whose constructor stops early is then
 // recognisably unbuilt.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ScriptQuit.h"
 #include "orvek/codegen/Bodies.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
@@ -26,6 +27,7 @@ void EmitContext::Attach(mir::TItem* function, const bpType& returnType, std::ve
     fStackReturnReg = stackReturnReg;
     fQueue = queue;
     fRegisterCounter = int32_t(function->fFunc->fRegs.size());
+    EmitStackGuard();
 }
 
 void EmitContext::Append(TCode code, std::vector<TOp> ops) {
@@ -294,6 +296,7 @@ std::vector<std::vector<int32_t>>& FrameLayouts() {
 }  // namespace
 
 void EmitContext::FinishFrameRecord() {
+    EmitColdBlocks();
     if (fRootEntries.empty()) return;
     mir::TFunc& func = *fFunction->fFunc;
     const uint32_t frame = uint32_t(fFrameReg);
@@ -458,18 +461,25 @@ void EmitContext::WholeObject(int32_t tmp, const TOp& value) {
     Append(TCode::Sub, {t, value, mir::MemOp(TType::I32, 4, uint32_t(tmp))});
 }
 
-void EmitContext::AddRef(const TOp& value, bool weak) {
-    if (value.fKind == TOpKind::Reg) {
-        for (size_t i = 0; i < fPendingReleases.size(); ++i) {
-            const TPendingRelease& pending = fPendingReleases[i];
-            if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
-            if (pending.fStatementScoped) {
-                DropPending(i);
-                return;
-            }
-            break;
-        }
+int32_t EmitContext::StatementRelease(const TOp& value) const {
+    if (value.fKind != TOpKind::Reg) return -1;
+    for (size_t i = 0; i < fPendingReleases.size(); ++i) {
+        const TPendingRelease& pending = fPendingReleases[i];
+        if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
+        return pending.fStatementScoped ? int32_t(i) : -1;
     }
+    return -1;
+}
+
+void EmitContext::AddRef(const TOp& value, bool weak) {
+    if (const int32_t pending = StatementRelease(value); pending >= 0) {
+        DropPending(size_t(pending));
+        return;
+    }
+    CountRef(value, weak);
+}
+
+void EmitContext::CountRef(const TOp& value, bool weak) {
     if (value.fKind == TOpKind::Int && value.fInt == 0) return;
     TOp object = value;
     if (value.fKind != TOpKind::Reg) {
@@ -518,6 +528,103 @@ void EmitContext::EmitRangeCheck(const TOp& index, int32_t arrayReg) {
     Append(TCode::Call, {GetProto(TType::Undef, {}, false),
                          ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
     fContext->Append(fFunction, ok);
+}
+
+namespace {
+
+void CallFail(EmitContext& emit, const char* name, void (*raiser)()) {
+    emit.Append(TCode::Call, {GetProto(TType::Undef, {}, false), ImportNative(name, reinterpret_cast<void*>(raiser))});
+}
+
+}  // namespace
+
+void EmitContext::EmitNonNegativeCheck(const TOp& value) {
+    if (value.fKind == TOpKind::Int && value.fInt >= 0) return;
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::BGeS, {mir::LabelOp(ok), value, mir::IntOp(0)});
+    CallFail(*this, "rangecheck_fail", &orvekrt::RaiseRangeCheckFail);
+    fContext->Append(fFunction, ok);
+}
+
+void EmitContext::EmitStackGuard() {
+    fQuitWordReg = -1;
+    fColdQuit = fColdOverflow = fGuardResume = nullptr;
+    if (!RuntimeGuards()) return;
+    const orvekrt::TStackBand band = orvekrt::StackGuardBand();
+    if (!band.fSize) return;
+    fGuardFrame = int32_t(fContext->NewReg(fFunction, TType::I64, "frame"));
+    fRegisterCounter = fGuardFrame;
+    Append(TCode::StackAddr, {Reg(fGuardFrame)});
+    // Below the band's top is rare on the main thread: the cold block tells
+    // the band (refused) from another thread's stack lying lower (let go).
+    fColdOverflow = fContext->NewLabel();
+    fGuardResume = fContext->NewLabel();
+    Append(TCode::UBLt, {mir::LabelOp(fColdOverflow), Reg(fGuardFrame), mir::IntOp(int64_t(band.fLow + band.fSize))});
+    fContext->Append(fFunction, fGuardResume);
+}
+
+void EmitContext::EmitQuitCheck() {
+    if (!RuntimeGuards()) return;
+    if (fQuitWordReg < 0) {
+        // The word's address is loaded once at the function's start, so
+        // that each check is one compare with memory.
+        fQuitWordReg = int32_t(fContext->NewReg(fFunction, TType::I64, "quitword"));
+        fRegisterCounter = fQuitWordReg;
+        mir::TInsn* load = fContext->NewInsn(
+            TCode::Mov, {Reg(fQuitWordReg), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(ScriptQuitWord())))});
+        if (fFunction->fFunc->fFirst)
+            fContext->InsertBefore(fFunction, fFunction->fFunc->fFirst, load);
+        else
+            fContext->Append(fFunction, load);
+    }
+    if (!fColdQuit) fColdQuit = fContext->NewLabel();
+    Append(TCode::BNeS, {mir::LabelOp(fColdQuit), mir::MemOp(TType::I32, 0, uint32_t(fQuitWordReg)), mir::IntOp(0)});
+}
+
+namespace {
+
+// Runtime routines a call of which never comes back into script code.
+bool CallsNoScript(const mir::TInsn& call) {
+    if (call.fOps.size() < 2 || call.fOps[1].fKind != TOpKind::Ref || !call.fOps[1].fItem) return false;
+    const mir::TItem& callee = *call.fOps[1].fItem;
+    if (callee.fKind != mir::TItemKind::Import) return false;
+    for (const char* name :
+         {"nullcheck_fail", "rangecheck_fail", "stackoverflow_fail", "quit_fail", "operator new", "memset", "memcpy"})
+        if (callee.fName == name) return true;
+    return false;
+}
+
+}  // namespace
+
+void EmitContext::EmitColdBlocks() {
+    if (fColdOverflow) {
+        // A function that calls no script code cannot be part of a
+        // recursion: its guard goes (the two instructions become empty).
+        bool leaf = true;
+        for (mir::TInsn* insn = fFunction->fFunc->fFirst; insn && leaf; insn = insn->fNext)
+            if (insn->fCode == TCode::Call && !CallsNoScript(*insn)) leaf = false;
+        if (leaf) {
+            for (mir::TInsn* insn = fFunction->fFunc->fFirst; insn; insn = insn->fNext) {
+                const bool guard = (insn->fCode == TCode::StackAddr && insn->fOps[0].fReg == uint32_t(fGuardFrame)) ||
+                                   (insn->fCode == TCode::UBLt && insn->fOps[0].fLabel == fColdOverflow);
+                if (!guard) continue;
+                insn->fCode = TCode::Label;
+                insn->fOps.clear();
+            }
+            fColdOverflow = nullptr;
+        }
+    }
+    if (fColdOverflow) {
+        fContext->Append(fFunction, fColdOverflow);
+        Append(TCode::UBLt,
+               {mir::LabelOp(fGuardResume), Reg(fGuardFrame), mir::IntOp(int64_t(orvekrt::StackGuardBand().fLow))});
+        CallFail(*this, "stackoverflow_fail", &orvekrt::RaiseStackOverflow);
+    }
+    if (fColdQuit) {
+        fContext->Append(fFunction, fColdQuit);
+        CallFail(*this, "quit_fail", &orvekrt::RaiseQuitRequested);
+    }
+    fColdOverflow = fColdQuit = fGuardResume = nullptr;
 }
 
 bool EmitContext::RegisterInUse(int32_t reg) const {

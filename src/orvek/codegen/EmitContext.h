@@ -99,6 +99,10 @@ public:
     // Adds a strong or weak reference, or takes over the value's pending
     // release of this statement; nothing for the null constant.
     void AddRef(const mir::TOp& value, bool weak);
+    // Adds the count itself, never taking a pending release over.
+    void CountRef(const mir::TOp& value, bool weak);
+    // The index of the value's pending release of this statement, or -1.
+    int32_t StatementRelease(const mir::TOp& value) const;
     // Turns a weak reference whose object has no strong reference into null.
     void EmitWeakRefCheck(const mir::TOp& value);
     // Stops the script with "nullcheck fail" on null (never for the receiver).
@@ -106,6 +110,14 @@ public:
     // Stops the script with "rangecheck fail" unless index < length, compared
     // unsigned so that a negative index fails too.
     void EmitRangeCheck(const mir::TOp& index, int32_t arrayReg);
+    // Stops the script with a range check failure unless the int value is 0 or more.
+    void EmitNonNegativeCheck(const mir::TOp& value);
+    // At a function's start: a recursion about to run out of machine stack
+    // stops as a runtime error instead.
+    void EmitStackGuard();
+    // On a loop's back edge: once the game should end, the loop stops as a
+    // runtime error (one load and one branch while it need not).
+    void EmitQuitCheck();
 
     void Append(mir::TCode code, std::vector<mir::TOp> ops);
 
@@ -166,6 +178,16 @@ public:
     int32_t fFrameSize = 0;
     bool fFrameMade = false;
     int32_t fFrameReg = -1;
+    // Holds the quit word's address from the function's start, so that each
+    // back edge's check is one compare with memory (-1 without the guards).
+    int32_t fQuitWordReg = -1;
+    // The function's out-of-line raises of the guards, placed after its code
+    // (EmitColdBlocks) so that the checks fall through while all is well.
+    mir::TInsn* fColdQuit = nullptr;
+    mir::TInsn* fColdOverflow = nullptr;
+    mir::TInsn* fGuardResume = nullptr;
+    int32_t fGuardFrame = -1;
+    void EmitColdBlocks();
     mir::TInsn* fFrameAlloc = nullptr;
     int32_t fStackReturnReg = -1;
     bool fHasThis = false;

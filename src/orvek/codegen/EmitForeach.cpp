@@ -1,6 +1,7 @@
 // foreach over ranges, enumerators, arrays and indexers.
 #include <climits>
 
+#include "orvek/codegen/EmitIndexing.h"
 #include "orvek/codegen/NodeEmit.h"
 #include "orvek/codegen/ValueEmit.h"
 #include "orvek/semantic/Nodes.h"
@@ -78,6 +79,7 @@ struct TCountedLoop {
     // then the exit, and the end of the loop's block.
     void Close(TCode below) {
         Place(fEmit, fNext);
+        fEmit.EmitQuitCheck();
         fEmit.Append(TCode::Add, {fIndex, fIndex, mir::IntOp(1)});
         fEmit.Append(below, {mir::LabelOp(fBody), fIndex, fUpper});
         Place(fEmit, fExit);
@@ -139,6 +141,7 @@ void EmitRangeLoop(EmitContext& emit, ForeachNode* node) {
     node->slot = int32_t(index.fReg);
     EmitBody(emit, node, exit, next, loopDepth);
     Place(emit, next);
+    emit.EmitQuitCheck();
     // The last element ends the loop before the step, so that an upper
     // bound of the largest int never wraps around.
     emit.Append(TCode::BEqS, {mir::LabelOp(exit), index, upper});
@@ -192,7 +195,7 @@ void EmitEnumeratorLoop(EmitContext& emit, ForeachNode* node) {
         node->currentMember->kind != kNodeFieldDef)
         return;
     auto* current = static_cast<FieldDef*>(node->currentMember);
-    if (!current->getter || current->nativeGetter) return;
+    if (!current->getter && !current->nativeGetter) return;
     TInsn* exit = emit.fContext->NewLabel();
     TInsn* next = emit.fContext->NewLabel();
     emit.fBlockDepth++;
@@ -211,10 +214,17 @@ void EmitEnumeratorLoop(EmitContext& emit, ForeachNode* node) {
         enumerator = emit.MakeValueSlot(enumeratorType, -1, "Enumerator", false, true, false);
         std::vector<TOp> operands{TOp(), emit.CalleeOperand(getEnumerator, enumerableReg), enumerator};
         if (enumerableReg >= 0) operands.push_back(Reg(enumerableReg));
-        emit.EmitCallBySignature(*getSignature, std::move(operands));
+        // A table class's enumerator is asked with the table's id.
+        if (getEnumerator->kind == kNodeFunctionDef)
+            EmitNativeOrBoundCall(emit, *static_cast<FunctionDef*>(getEnumerator), *getSignature, std::move(operands),
+                                  static_cast<FunctionDef*>(getEnumerator)->nativeCode &&
+                                      !static_cast<FunctionDef*>(getEnumerator)->body);
+        else
+            emit.EmitCallBySignature(*getSignature, std::move(operands));
     }
     emit.EmitNullCheck(enumerator);
     Place(emit, next);
+    emit.EmitQuitCheck();
     const TOp more = Reg(emit.NewTemp(TType::I64, "more", true));
     emit.EmitCallBySignature(*moveSignature,
                              {TOp(), emit.CalleeOperand(moveNext, int32_t(enumerator.fReg)), more, enumerator});
@@ -222,8 +232,13 @@ void EmitEnumeratorLoop(EmitContext& emit, ForeachNode* node) {
     emit.fBlockDepth++;
     const TOp value = emit.MakeValueSlot(current->type, -1, "current", false, true, false);
     node->slot = int32_t(value.fReg);
-    emit.AccessorOperand(*current, int32_t(enumerator.fReg), false);
-    emit.EmitCallBySignature(current->getter->signature, {TOp(), emit.fValue, value, enumerator});
+    if (current->nativeGetter) {
+        CallNativeGetter(emit, *current, current->isStatic ? 0 : kTypeClass, current->isStatic ? TOp() : enumerator,
+                         value);
+    } else {
+        emit.AccessorOperand(*current, int32_t(enumerator.fReg), false);
+        emit.EmitCallBySignature(current->getter->signature, {TOp(), emit.fValue, value, enumerator});
+    }
     EmitBody(emit, node, exit, next, loopDepth);
     emit.EndBlock();
     emit.Append(TCode::Jmp, {mir::LabelOp(next)});
@@ -249,14 +264,19 @@ void EmitIndexerLoop(EmitContext& emit, ForeachNode* node) {
     // The length is asked once, before the first element.
     if (len->kind == kNodeFieldDef) {
         auto* property = static_cast<FieldDef*>(len);
-        if (!property->getter || property->nativeGetter) {
+        if (property->nativeGetter) {
+            // A native length (a string's).
+            CallNativeGetter(emit, *property, node->collection->ResultType().kind,
+                             !property->isStatic && onObject ? collection : TOp(), upper);
+        } else if (!property->getter) {
             emit.EndBlock();
             return;
+        } else {
+            emit.AccessorOperand(*property, property->isStatic ? -1 : receiver, false);
+            std::vector<TOp> operands{TOp(), emit.fValue, upper};
+            if (!property->isStatic && onObject) operands.push_back(collection);
+            emit.EmitCallBySignature(property->getter->signature, std::move(operands));
         }
-        emit.AccessorOperand(*property, property->isStatic ? -1 : receiver, false);
-        std::vector<TOp> operands{TOp(), emit.fValue, upper};
-        if (!property->isStatic && onObject) operands.push_back(collection);
-        emit.EmitCallBySignature(property->getter->signature, std::move(operands));
     } else if (const bpType* lenSignature = SignatureOf(len)) {
         std::vector<TOp> operands{TOp(), emit.CalleeOperand(len, IsStatic(len) ? -1 : receiver), upper};
         if (!IsStatic(len) && onObject) operands.push_back(collection);

@@ -166,28 +166,33 @@ int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDe
     return receiver;
 }
 
+void CallNativeGetter(EmitContext& emit, const FieldDef& property, uint8_t receiverKind, const TOp& receiver,
+                      const TOp& slot) {
+    const bool aggregate = property.type.IsInlineAggregate();
+    std::vector<TType> arguments;
+    std::vector<TOp> operands{TOp(), ImportNative(FieldAccessorName(property, false), property.nativeGetter)};
+    if (aggregate) arguments.push_back(TType::P);
+    operands.push_back(slot);
+    if (receiver.fKind != TOpKind::None) {
+        arguments.push_back(ArgMirType(receiverKind, false));
+        operands.push_back(receiver);
+    }
+    if (property.hasBoundValue) {
+        arguments.push_back(TType::I32);
+        operands.push_back(mir::IntOp(property.boundValue));
+    }
+    const TType result = aggregate ? TType::Undef : ArgMirType(property.type.kind, false);
+    emit.EmitCall(GetProto(result, arguments, false), std::move(operands));
+}
+
 void ReadNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, const bpType* expected,
                         int32_t destination) {
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    const TOp callee = ImportNative(FieldAccessorName(*property, false), property->nativeGetter);
     const TOp slot = emit.MakeValueSlot(type, destination, "ret", false, false, false);
-    const bool aggregate = type.IsInlineAggregate();
-    std::vector<TType> arguments;
-    std::vector<TOp> operands{TOp(), callee};
-    if (aggregate) arguments.push_back(TType::P);
-    operands.push_back(slot);
-    if (receiver >= 0) {
-        arguments.push_back(ArgMirType(node->object->ResultType().kind, false));
-        operands.push_back(Reg(receiver));
-    }
-    if (property->hasBoundValue) {
-        arguments.push_back(TType::I32);
-        operands.push_back(mir::IntOp(property->boundValue));
-    }
-    const TType result = aggregate ? TType::Undef : ArgMirType(type.kind, false);
-    emit.EmitCall(GetProto(result, arguments, false), std::move(operands));
+    CallNativeGetter(emit, *property, receiver >= 0 ? node->object->ResultType().kind : 0,
+                     receiver >= 0 ? Reg(receiver) : TOp(), slot);
     emit.fValue = slot;
     emit.fFresh = type.IsRefCounted();
     emit.ToInterface(type, expected, false);

@@ -36,6 +36,11 @@ int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDe
 void ReadNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, const bpType* expected,
                         int32_t destination);
 void StoreNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, mir::TOp stored);
+// The call of a property's native getter: the result into slot (an inline
+// aggregate by address), the receiver unless it is empty, then the bound
+// value of a shared accessor.
+void CallNativeGetter(EmitContext& emit, const FieldDef& property, uint8_t receiverKind, const mir::TOp& receiver,
+                      const mir::TOp& slot);
 // An assignment through an index operator that stores (true when handled).
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
 

@@ -16,6 +16,7 @@
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
 
 namespace orvekgen {
 
@@ -421,6 +422,17 @@ void EmitNativeGlobalCall(EmitContext& emit, FunctionCallNode* call, const bpTyp
     emit.ToInterface(result, expected, false);
 }
 
+// The natives that answer for a null receiver themselves: the reference
+// tests of object and the text of an object or an address.
+bool TakesNullReceiver(const FunctionDef* function) {
+    if (!function || !function->nativeCode || !function->owner) return false;
+    const ClassDef* owner = function->owner;
+    if (owner->name == kNameObject)
+        return function->name == kNameToString || function->name == kNameEq ||
+               function->name == InternName(std::string_view("Neq"));
+    return function->name == kNameToString && owner == PrimitiveClassTable().Lookup(int8_t(kTypeIntPtr));
+}
+
 void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
     if (IsValueCall(call)) return EmitValueCall(emit, call, expected, destination);
     FunctionDef* function = CalledFunction(call->callee);
@@ -454,7 +466,8 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
         const bpType& receiverType = receiver->ResultType();
         const bool real = receiverType.kind == kTypeFloat || receiverType.kind == kTypeDouble;
         TOp object = InRegister(emit, emit.fValue, real ? receiverType.kind : kTypeClass);
-        if (receiverType.IsRefCounted() || receiverType.kind == kTypeIntPtr) emit.EmitNullCheck(object);
+        if ((receiverType.IsRefCounted() || receiverType.kind == kTypeIntPtr) && !TakesNullReceiver(function))
+            emit.EmitNullCheck(object);
         receiverReg = int32_t(object.fReg);
         firstParameter = 1;
     } else if (!isStatic && signature.args.size() > 1 + call->arguments.size() && emit.fHasThis &&
@@ -470,7 +483,17 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
         EmitNode(emit, call->arguments[i], expected, -1);
         arguments.push_back(emit.fValue);
     }
-    operands[1] = emit.CalleeOperand(definition, receiverReg);
+    int32_t dispatchReg = receiverReg;
+    const bpType* first = call->arguments.empty() ? nullptr : &call->arguments[0]->ResultType();
+    if (receiverReg < 0 && !isStatic && first && first->IsRefCounted() && arguments[0].fKind != TOpKind::None &&
+        call->arguments.size() + 1 == signature.args.size()) {
+        // A method called in static form (A.Who(d)): the first argument is
+        // the receiver, whose table a virtual call reads.
+        arguments[0] = InRegister(emit, arguments[0], kTypeClass);
+        if (!TakesNullReceiver(function)) emit.EmitNullCheck(arguments[0]);
+        dispatchReg = int32_t(arguments[0].fReg);
+    }
+    operands[1] = emit.CalleeOperand(definition, dispatchReg);
     const bpType result = signature.args.empty() ? bpType() : signature.args.back();
     TOp resultOp;
     if (result.kind != kTypeVoid) {
@@ -502,7 +525,19 @@ void EmitVarDef(EmitContext& emit, VarDefNode* definition) {
     else
         emit.EmitDefaultValue(type, definition->slot);
     const TOp value = emit.fValue;
-    if (type.IsRefCounted() && !emit.fFresh) emit.AddRef(value, weak);
+    if (type.IsRefCounted() && weak) {
+        // The local holds one weak count; a new object's only strong
+        // reference goes at once, so the object dies and the local reads null.
+        // A new object whose release is pending at the statement's end loses
+        // its strong reference there; otherwise it loses it here.
+        emit.CountRef(value, true);
+        if (emit.fFresh && value.fKind == TOpKind::Reg && emit.StatementRelease(value) < 0)
+            emit.Append(TCode::Call,
+                        {GetProto(TType::Undef, {TType::P}, false),
+                         ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease)), value});
+    } else if (type.IsRefCounted() && !emit.fFresh) {
+        emit.AddRef(value, false);
+    }
     if (type.IsInlineAggregate() && definition->initializer && value.fKind == TOpKind::Reg && value.fReg != slot.fReg)
         EmitAggregateCopy(emit, type, slot, value, true);
     if (!type.IsInlineAggregate() && value.fKind != TOpKind::None &&
@@ -601,9 +636,11 @@ void EmitWhile(EmitContext& emit, WhileNode* loop) {
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
         Place(emit, next);
+        emit.EmitQuitCheck();
         EmitLoopCondition(emit, loop->condition, body, exit, true);
     } else {
         Place(emit, next);
+        emit.EmitQuitCheck();
         EmitLoopCondition(emit, loop->condition, body, exit, false);
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
@@ -627,6 +664,7 @@ void EmitFor(EmitContext& emit, ForNode* loop) {
     Place(emit, body);
     EmitBlockBody(emit, loop->body);
     Place(emit, next);
+    emit.EmitQuitCheck();
     if (loop->step) EmitStatement(emit, loop->step);
     emit.Append(TCode::Jmp, {mir::LabelOp(test)});
     Place(emit, exit);

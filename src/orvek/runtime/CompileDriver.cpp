@@ -1,6 +1,7 @@
 #include "orvek/runtime/CompileDriver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <unordered_map>
@@ -178,6 +179,15 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
         }
     }
     return false;
+}
+
+FunctionDef* StaticMainOf(const CompileResult& result) {
+    for (ClassDef* cls : result.classes)
+        for (FunctionDef* function : cls->methods)
+            if (function && function->isStatic && std::strcmp(NameOfId(function->name), "Main") == 0 &&
+                function->signature.args.size() == 1 && function->compiledCode)
+                return function;
+    return nullptr;
 }
 
 std::vector<std::string> DiagnosticReports(const std::vector<Diagnostic>& diagnostics, const TokenVector& tokens,

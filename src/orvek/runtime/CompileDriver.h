@@ -56,6 +56,10 @@ void RunStaticInitializer(ClassDef* cls);
 // Forgets every class's record (the runtime's teardown).
 void ForgetStaticInitializers();
 
+// The unit's static Main() without parameters that has compiled code, or
+// null: what the run tools call.
+FunctionDef* StaticMainOf(const CompileResult& result);
+
 // The log texts of the errors (severity 1) among the diagnostics, in list
 // order: "line N: message:\n<source line>\n<marker>", or "<unknown>: message"
 // for a diagnostic without a source range. Other severities give no text.

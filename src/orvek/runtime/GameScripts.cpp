@@ -1,6 +1,7 @@
 #include "orvek/runtime/GameScripts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,24 @@ std::unordered_map<int32_t, FunctionDef*> gPartFunctions;
 
 void LogText(int level, const std::string& text) {
     if (LogLevel >= level) LogMessageUTF8Arg(level, L"%s", text.c_str());
+}
+
+// The batch's errors: those met while checking the game's source read as
+// its syntax errors do, with the line and a marker under the failing part;
+// the stored code's have no text to show.
+void LogCheckErrors(const std::vector<Diagnostic>& diagnostics, const std::vector<ClassDef*>& sourceClasses,
+                    const std::vector<FunctionDef*>& events, const TokenVector* tokens, const std::string& source) {
+    if (LogLevel < 0) return;
+    for (const Diagnostic& d : diagnostics) {
+        const bool inSource = tokens &&
+                              std::find(sourceClasses.begin(), sourceClasses.end(), d.cls) != sourceClasses.end() &&
+                              std::find(events.begin(), events.end(), d.function) == events.end();
+        if (!inSource) {
+            LogText(0, d.message);
+            continue;
+        }
+        for (const std::string& report : DiagnosticReports({d}, *tokens, source)) LogText(0, report);
+    }
 }
 
 void ReadStoredCode(const TQulObjRef& object, TBatch& batch) {
@@ -189,17 +208,25 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
     if (!batch.parts.empty())
         if (ClassDef* parts = MakeActionPartClass(batch.parts)) batch.classes.push_back(parts);
 
+    const auto started = std::chrono::steady_clock::now();
+    size_t units = 0;
+    for (const TQulObjRef& object : objects) units += !object.IsEmpty();
     std::vector<EnumDef*> sourceEnums;
     std::vector<ExtensionDef*> sourceExtensions;
+    std::vector<ClassDef*> sourceClasses;
+    // The source's tokens place its errors on their lines.
+    const TokenVector* sourceTokens = nullptr;
     if (!source.empty()) {
+        ++units;
         OrvekCompileContext parsing;
         CompileResult result = CompileSource(source, parsing);
         if (parsing.diagnostics.empty()) {
             batch.classes.insert(batch.classes.end(), result.classes.begin(), result.classes.end());
+            sourceClasses = result.classes;
             sourceEnums = result.enums;
             sourceExtensions = result.extensions;
         }
-        ReleaseTokenVector(result.tokens);
+        sourceTokens = result.tokens;
         result.ReleaseLists();
     }
     for (FunctionDef* event : batch.events) AttachEvent(event, batch.classes);
@@ -224,7 +251,7 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
     context.madeClasses.clear();
 
     if (!context.diagnostics.empty()) {
-        for (const Diagnostic& d : context.diagnostics) LogText(0, d.message);
+        LogCheckErrors(context.diagnostics, sourceClasses, batch.events, sourceTokens, source);
         gPartFunctions.clear();
     } else if (TClassGenerator generate = ClassGenerator()) {
         for (ClassDef* cls : batch.classes)
@@ -243,7 +270,11 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
             if (cls->staticInitializer && cls->staticInitializer->compiledCode && !StaticInitializerRan(cls))
                 RunStaticInitializer(cls);
         SortFunctionAddressTable();
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        if (LogLevel > 1) LogMessage(2, L"Orvek: %d units compiled in %d ms", int32_t(units), int32_t(spent.count()));
     }
+    if (sourceTokens) ReleaseTokenVector(sourceTokens);
     gClasses.insert(gClasses.end(), batch.classes.begin(), batch.classes.end());
     gClasses.insert(gClasses.end(), made.begin(), made.end());
     gEnums.insert(gEnums.end(), enums.begin(), enums.end());

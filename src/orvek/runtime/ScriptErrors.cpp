@@ -1,5 +1,7 @@
 #include "orvek/runtime/ScriptErrors.h"
 
+#include <pthread.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
@@ -162,6 +164,29 @@ void RaiseNullCheckFail() { Raise("nullcheck fail", nullptr); }
 
 void RaiseRangeCheckFail() { Raise("rangecheck fail", nullptr); }
 
+void RaiseStackOverflow() { Raise("fail: ", "stack overflow"); }
+
+void RaiseQuitRequested() { Raise("fail: ", "the game is ending"); }
+
+TStackBand StackGuardBand() {
+    static const TStackBand band = [] {
+        TStackBand found;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0) return found;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attributes, &low, &size) == 0 && low && size >= (size_t(256) << 10)) {
+            // A quarter of the stack, at most 1 MiB, stays for the raise
+            // (its log line, the stack trace) once a frame enters the band.
+            found.fLow = uintptr_t(low);
+            found.fSize = std::min<uintptr_t>(size / 4, uintptr_t(1) << 20);
+        }
+        pthread_attr_destroy(&attributes);
+        return found;
+    }();
+    return band;
+}
+
 __attribute__((noinline)) std::string FormatStackTrace() {
     std::string text;
     if (!tTrap.fScanStart) return text;
@@ -169,6 +194,8 @@ __attribute__((noinline)) std::string FormatStackTrace() {
     const uintptr_t* p = reinterpret_cast<const uintptr_t*>(uintptr_t(tTrap.fScanStart) & ~uintptr_t(7));
     volatile uintptr_t here = 0;
     const uintptr_t* end = const_cast<const uintptr_t*>(&here);
+    std::vector<std::string> frames;
+    size_t left = 0;
     for (; p > end; --p) {
         const uintptr_t address = StackWord(p);
         const TFunctionRecord* record = RecordOf(address);
@@ -189,7 +216,21 @@ __attribute__((noinline)) std::string FormatStackTrace() {
             name = std::string(className) + "::<anonymous>";
         char tail[64];
         std::snprintf(tail, sizeof tail, "+0x%x line %d+%x\n", offset, line, rest);
-        text += name + tail;
+        if (frames.size() == kMaxTraceFrames / 2 + kMaxTraceFrames / 2) {
+            // Deep: keep the innermost half as a ring after the outermost.
+            frames[kMaxTraceFrames / 2 + (left++ % (kMaxTraceFrames / 2))] = name + tail;
+        } else {
+            frames.push_back(name + tail);
+        }
+    }
+    const size_t half = kMaxTraceFrames / 2;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (left && i == half) {
+            text += "... " + std::to_string(left) + " more frames ...\n";
+        }
+        // The ring's oldest entry comes first.
+        const size_t at = left && i >= half ? half + (left + (i - half)) % half : i;
+        text += frames[at];
     }
     return text;
 }

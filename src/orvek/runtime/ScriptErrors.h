@@ -57,9 +57,26 @@ std::string LastRuntimeError();
 [[noreturn]] void RaiseFail(const char* message);
 [[noreturn]] void RaiseNullCheckFail();
 [[noreturn]] void RaiseRangeCheckFail();
+// A recursion that reached the end of the machine stack: "fail: stack overflow".
+[[noreturn]] void RaiseStackOverflow();
+// A loop stopped because the game is ending: "fail: the game is ending".
+[[noreturn]] void RaiseQuitRequested();
+
+// The lowest part of the stack of the thread that generates code (the main
+// thread): a generated function whose frame lies in [fLow, fLow + fSize)
+// raises RaiseStackOverflow, leaving the rest of the stack to the raise.
+// fSize is 0 when the stack's bounds are unknown (no guard is generated).
+struct TStackBand {
+    uintptr_t fLow = 0;
+    uintptr_t fSize = 0;
+};
+TStackBand StackGuardBand();
 
 // Every word between the innermost recovery point and here that is a return
-// address into generated code, as "Class::Name+0x1a line -1+0" lines.
+// address into generated code, as "Class::Name+0x1a line -1+0" lines. A
+// trace deeper than kMaxTraceFrames keeps its outermost and innermost halves
+// with a line counting the frames left out between them.
+constexpr size_t kMaxTraceFrames = 64;
 std::string FormatStackTrace();
 
 // -1 when no recovery point is active.

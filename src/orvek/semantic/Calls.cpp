@@ -104,10 +104,37 @@ TableName LookupTables(NameId name, OrvekCompileContext& context) {
     return named;
 }
 
+// The class that owns a member (for an overload set, its first member's).
+const ClassDef* OwnerOfMember(const INode* member) {
+    switch (member ? member->kind : -1) {
+    case kNodeFunctionDef: return static_cast<const FunctionDef*>(member)->owner;
+    case kNodeVariableDef: return static_cast<const VariableDef*>(member)->owner;
+    case kNodeFieldDef: return static_cast<const FieldDef*>(member)->owner;
+    case kNodeOverload: {
+        const auto& members = static_cast<const OverloadNode*>(member)->members;
+        return members.empty() || !members.front() ? nullptr : members.front()->owner;
+    }
+    default: return nullptr;
+    }
+}
+
+// Whether a member was declared in Orvek source (the game's or the
+// library's) rather than registered by the engine.
+bool DeclaredInSource(const INode* member) {
+    const ClassDef* owner = OwnerOfMember(member);
+    return owner && !owner->isNative;
+}
+
 // A bare name of a member of the current object becomes this.name (or
 // this.__this.name in a lowered coroutine's step), a static member of the
 // current or an enclosing class ClassName.name. True when it was rewritten.
-bool RewriteToMember(VarNode& node, OrvekCompileContext& context) {
+// With sourceOnly only members declared in source are taken: they come
+// before the class, enum and native tables, the members an engine class
+// gives after them.
+bool RewriteToMember(VarNode& node, OrvekCompileContext& context, bool sourceOnly) {
+    const auto taken = [sourceOnly](const INode* member) {
+        return member && (!sourceOnly || DeclaredInSource(member));
+    };
     const NameId name = node.name;
     for (size_t i = context.localTables.size(); i-- > 0;) {
         const LocalBinding* self = nullptr;
@@ -115,7 +142,7 @@ bool RewriteToMember(VarNode& node, OrvekCompileContext& context) {
         if (it != context.localTables[i]->end()) self = &it.GetValue();
         ClassDef* current = self && self->type ? self->type->classDef : nullptr;
         if (current) {
-            if (INode* member = ClassDef::FindMethod(current, name, &context)) {
+            if (INode* member = ClassDef::FindMethod(current, name, &context); taken(member)) {
                 if (!node.replacement)
                     node.replacement =
                         MemberAccess(IsStaticMember(member) ? current->name : NameId(kNameThis), name, node.range);
@@ -127,7 +154,7 @@ bool RewriteToMember(VarNode& node, OrvekCompileContext& context) {
             INode* field = ClassDef::FindMethod(current, outer, &context);
             if (field && field->kind == kNodeVariableDef && !IsStaticMember(field)) {
                 ClassDef* original = field->ResultType().classDef;
-                if (original && ClassDef::FindMethod(original, name, &context)) {
+                if (original && taken(ClassDef::FindMethod(original, name, &context))) {
                     delete node.replacement;
                     auto* outerAccess = MemberAccess(kNameThis, outer, node.range);
                     node.replacement = new IndexNode(outerAccess, new StringVarNode(name, node.range), node.range, 1);
@@ -140,7 +167,7 @@ bool RewriteToMember(VarNode& node, OrvekCompileContext& context) {
     for (size_t i = context.classStack.size(); i-- > 0;) {
         ClassDef* enclosing = context.classStack[i];
         INode* member = enclosing ? ClassDef::FindMethod(enclosing, name, &context) : nullptr;
-        if (member && IsStaticForEnclosing(member)) {
+        if (taken(member) && IsStaticForEnclosing(member)) {
             if (!node.replacement) node.replacement = MemberAccess(enclosing->name, name, node.range);
             return true;
         }
@@ -162,18 +189,47 @@ void ReadAsOwnType(IndexNode& access, const INode* found, ClassDef* cls, OrvekCo
     name->Resolve(context);
 }
 
+// A behaviour class of the engine derives from the class of its engine
+// object, but its memory holds the object's wrapper in its field "obj", not
+// the wrapper's own reference. A member the behaviour inherits from that side
+// (Name, Offset, a game's Actions) is the wrapper's and is reached through
+// "obj", as if written obj.Name.
+bool ReachThroughOwnerObject(IndexNode& access, const INode* found, ClassDef* cls) {
+    if (!found || !cls || access.object->ResultType().kind == kTypeType) return false;
+    const NameId objName = InternName(std::string_view("obj"));
+    const ClassDef* behaviour = nullptr;
+    for (const ClassDef* k = cls; k && !behaviour; k = k->baseClass) {
+        if (!k->isNative) continue;
+        for (const VariableDef* field : k->fields)
+            if (field && field->name == objName && !field->isStatic && field->offset == 16) behaviour = k;
+    }
+    if (!behaviour) return false;
+    const ClassDef* owner = OwnerOfMember(found);
+    bool inherited = false;
+    for (const ClassDef* k = behaviour->baseClass; k && !inherited; k = k->baseClass) inherited = k == owner;
+    if (!inherited) return false;
+    access.object = new IndexNode(access.object, new StringVarNode(objName, access.range), access.range, 1);
+    return true;
+}
+
 }  // namespace
 
 // ---- names ----
 
 namespace {
 
-// A property reached by a member access, named bare or through an object.
-bool IsPropertyAccess(const INode* node) {
+// A property reached by a member access, named bare or through an object,
+// or an element read through a class's Index method (a list's, a map's):
+// what either gives is a copy.
+bool IsAccessorCopy(const INode* node) {
     if (node->kind == kNodeVar) node = static_cast<const VarNode*>(node)->replacement;
     if (!node || node->kind != kNodeIndex) return false;
-    const INode* target = static_cast<const IndexNode*>(node)->target;
-    return static_cast<const IndexNode*>(node)->mode == 1 && target && target->kind == kNodeFieldDef;
+    const auto* access = static_cast<const IndexNode*>(node);
+    const INode* target = access->target;
+    if (!target) return false;
+    if (access->mode == 1) return target->kind == kNodeFieldDef;
+    return (target->kind == kNodeFunctionDef || target->kind == kNodeOverload) &&
+           access->ResultType().kind == kTypeStruct;
 }
 
 }  // namespace
@@ -191,12 +247,13 @@ bool ResolveByReference(INode* node, OrvekCompileContext& context) {
             static_cast<IndexNode*>(name->replacement)->isWritten = true;
     }
     if (!node->Resolve(context)) return false;
-    // A field of a struct read through a property (Pos.y += 1) changes the
-    // getter's copy, which goes back through the setter.
+    // A field of a struct read through a property (Pos.y += 1) or an indexer
+    // (list[i].f += 1) changes the getter's copy: the element is reached by
+    // reference instead, or the copy goes back through the setter.
     if (node->kind == kNodeIndex) {
         auto* access = static_cast<IndexNode*>(node);
         if (access->mode == 1 && access->target && access->target->kind == kNodeVariableDef && access->object &&
-            IsPropertyAccess(access->object) && !access->object->ResultType().isRef)
+            IsAccessorCopy(access->object) && !access->object->ResultType().isRef)
             return ResolveByReference(access->object, context);
     }
     return true;
@@ -245,11 +302,7 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
     // Members come before the class, enum and native tables: a class body
     // may name a field "text" or "point" although a library type of that
     // name exists, as an inner scope hides an outer one.
-    if (mode == 0 && RewriteToMember(*this, context)) {
-        if (replacement->kind == kNodeIndex) static_cast<IndexNode*>(replacement)->byRef = byRef;
-        if (isCallee) return true;
-        return replacement->Resolve(context);
-    }
+    if (mode == 0 && RewriteToMember(*this, context, true)) return ResolveReplacement(context);
     const TableName named = LookupTables(name, context);
     if (named.native) {
         if (byRef) {
@@ -279,8 +332,15 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
         }
         return true;
     }
+    if (mode == 0 && RewriteToMember(*this, context, false)) return ResolveReplacement(context);
     ReportName(context, this, L"Can't resolve %s", name);
     return false;
+}
+
+bool VarNode::ResolveReplacement(OrvekCompileContext& context) {
+    if (replacement->kind == kNodeIndex) static_cast<IndexNode*>(replacement)->byRef = byRef;
+    if (isCallee) return true;
+    return replacement->Resolve(context);
 }
 
 // ---- member access and indexing ----
@@ -480,6 +540,16 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
         return false;
     }
     INode* found = ClassDef::FindMethod(cls, name, &context);
+    if (ReachThroughOwnerObject(*this, found, cls)) {
+        ExpectedTypeEntry none(context, nullptr);
+        if (!object->Resolve(context)) return false;
+        cls = MemberClassOf(object->ResultType());
+        if (!cls) {
+            context.Error(this, "can't index field");
+            return false;
+        }
+        found = ClassDef::FindMethod(cls, name, &context);
+    }
     ReadAsOwnType(*this, found, cls, context);
     const bpType objectType = object->ResultType();
     if (cls->isArray && (name == kNameLen || name == kNameIntPtr)) {

@@ -74,10 +74,21 @@ Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
 
 void OrvekCompileContext::Error(const INode* node, const std::string& message) {
     diagnostics.push_back(At(node, message, 1));
+    NoteWhere(diagnostics.back());
 }
 
 void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
     diagnostics.push_back(At(node, message, 0));
+    NoteWhere(diagnostics.back());
+}
+
+void OrvekCompileContext::NoteWhere(Diagnostic& d) const {
+    d.cls = classStack.empty() ? nullptr : classStack.front();
+    for (size_t i = statementStack.size(); i-- > 0;)
+        if (statementStack[i] && statementStack[i]->kind == kNodeFunctionDef) {
+            d.function = statementStack[i];
+            break;
+        }
 }
 
 size_t OrvekCompileContext::ErrorCount() const {

@@ -22,6 +22,14 @@ struct Diagnostic {
     int32_t severity = 1;  // 1 error, 0 warning
     int32_t first = 0;
     int32_t last = 0;
+    // The 1-based source line of a syntax error, which a lexer error or a
+    // refused nesting knows without a token of its own; 0 when unknown.
+    int32_t line = 0;
+    // What was being checked (not owned; for telling apart the units of a
+    // batch while the compile lasts): the outermost class on the class stack
+    // and the innermost function definition on the statement stack.
+    const ClassDef* cls = nullptr;
+    const INode* function = nullptr;
 };
 
 struct LocalBinding {
@@ -116,6 +124,8 @@ public:
     void Error(const INode* node, const std::string& message);
     // A warning (severity 0) at the node's range.
     void AddDiagnostic(const INode* node, const std::string& message);
+    // Records in d what was being checked when it was made.
+    void NoteWhere(Diagnostic& d) const;
     size_t ErrorCount() const;
 
     void PushScope(bool barrier);

@@ -93,10 +93,11 @@ void ClassDef::LayOut(OrvekCompileContext& context) {
     for (VariableDef* field : fields) {
         if (!field) continue;
         field->owner = this;
-        if (field->isStatic || field->offset >= 0) continue;
-        // A struct value's size is known once its own fields are laid out.
+        // A struct value's size is known once its own fields are laid out,
+        // for a static field as much as for an instance field.
         if (field->type && field->type->kind == kTypeStruct && field->type->classDef)
             field->type->classDef->LayOut(context);
+        if (field->isStatic || field->offset >= 0) continue;
         if (field->type) offset = AlignUp(offset, AlignmentOf(*field->type));
         field->offset = offset;
         offset += field->type ? field->type->SizeOf() : 0;

@@ -296,6 +296,8 @@ public:
     VarNode(NameId n, SourceRange r, uint8_t m) : INode(kNodeVar, r, false), mode(m), name(n) {}
     ~VarNode() override { delete replacement; }
     bool Resolve(OrvekCompileContext& context) override;
+    // The member access a bare name was rewritten to, resolved unless it is a callee.
+    bool ResolveReplacement(OrvekCompileContext& context);
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;

@@ -97,6 +97,7 @@ bool CheckedUnits::BuildOnThisStack(const std::vector<UnitText>& texts, bool che
                 Diagnostic& d = context_->diagnostics[i];
                 if (d.first >= 0) d.first += offset;
                 if (d.last >= 0) d.last += offset;
+                if (d.line > 0) d.line += text.firstLine - 1;
             }
             ok = false;
             continue;

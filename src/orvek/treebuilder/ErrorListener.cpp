@@ -61,6 +61,7 @@ void ErrorListener::syntaxError(antlr4::Recognizer*, antlr4::Token* offendingSym
         d.severity = 1;
         const int32_t index = offendingSymbol ? static_cast<int32_t>(offendingSymbol->getTokenIndex()) : 0;
         d.first = d.last = index;
+        d.line = static_cast<int32_t>(line);
         checker->diagnostics.push_back(std::move(d));
     }
 }

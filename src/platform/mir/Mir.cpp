@@ -80,15 +80,15 @@ TOp LabelOp(TInsn* label) {
 namespace {
 
 const char* const kCodeNames[] = {
-    "mov",   "fmov", "dmov", "ext8", "ext16", "ext32",  "uext8", "uext16", "uext32", "i2f",  "i2d",  "f2i",  "d2i",
-    "f2d",   "d2f",  "neg",  "negs", "fneg",  "dneg",   "add",   "adds",   "sub",    "subs", "mul",  "muls", "div",
-    "divs",  "mod",  "mods", "udiv", "umod",  "and",    "or",    "xor",    "lsh",    "lshs", "rsh",  "rshs", "ursh",
-    "urshs", "fadd", "fsub", "fmul", "fdiv",  "dadd",   "dsub",  "dmul",   "ddiv",   "eq",   "eqs",  "ne",   "nes",
-    "lt",    "lts",  "le",   "les",  "gt",    "gts",    "ge",    "ges",    "ult",    "ule",  "ugt",  "uge",  "feq",
-    "fne",   "flt",  "fle",  "fgt",  "fge",   "deq",    "dne",   "dlt",    "dle",    "dgt",  "dge",  "jmp",  "bt",
-    "bf",    "beq",  "beqs", "bne",  "bnes",  "blt",    "blts",  "ble",    "bles",   "bgt",  "bgts", "bge",  "bges",
-    "ublt",  "uble", "ubgt", "ubge", "fbeq",  "fbne",   "fblt",  "fble",   "fbgt",   "fbge", "dbeq", "dbne", "dblt",
-    "dble",  "dbgt", "dbge", "call", "ret",   "alloca", "label"};
+    "mov",   "fmov", "dmov", "ext8", "ext16", "ext32",  "uext8",     "uext16", "uext32", "i2f",  "i2d",  "f2i",  "d2i",
+    "f2d",   "d2f",  "neg",  "negs", "fneg",  "dneg",   "add",       "adds",   "sub",    "subs", "mul",  "muls", "div",
+    "divs",  "mod",  "mods", "udiv", "umod",  "and",    "or",        "xor",    "lsh",    "lshs", "rsh",  "rshs", "ursh",
+    "urshs", "fadd", "fsub", "fmul", "fdiv",  "dadd",   "dsub",      "dmul",   "ddiv",   "eq",   "eqs",  "ne",   "nes",
+    "lt",    "lts",  "le",   "les",  "gt",    "gts",    "ge",        "ges",    "ult",    "ule",  "ugt",  "uge",  "feq",
+    "fne",   "flt",  "fle",  "fgt",  "fge",   "deq",    "dne",       "dlt",    "dle",    "dgt",  "dge",  "jmp",  "bt",
+    "bf",    "beq",  "beqs", "bne",  "bnes",  "blt",    "blts",      "ble",    "bles",   "bgt",  "bgts", "bge",  "bges",
+    "ublt",  "uble", "ubgt", "ubge", "fbeq",  "fbne",   "fblt",      "fble",   "fbgt",   "fbge", "dbeq", "dbne", "dblt",
+    "dble",  "dbgt", "dbge", "call", "ret",   "alloca", "stackaddr", "label"};
 static_assert(sizeof(kCodeNames) / sizeof(kCodeNames[0]) == size_t(TCode::Count_));
 
 }  // namespace
@@ -116,6 +116,7 @@ const char* Pattern(TCode code) {
     case TCode::BT:
     case TCode::BF: return "Ls";
     case TCode::Alloca: return "ds";
+    case TCode::StackAddr: return "d";
     case TCode::Label: return "";
     default: break;
     }

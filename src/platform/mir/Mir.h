@@ -183,6 +183,9 @@ enum class TCode : uint8_t {
     // alloca dst, size: dst gets the address of size bytes of the function's
     // frame (a constant size, which may be rewritten until generation).
     Alloca,
+    // stackaddr dst: dst gets the machine stack pointer of the function's
+    // body (for a guard against running out of stack).
+    StackAddr,
     Label,
     Count_
 };

@@ -379,6 +379,12 @@ private:
         }
         case TCode::Call: Call(insn); return;
         case TCode::Ret: Return(o); return;
+        case TCode::StackAddr: {
+            x86::Gp t = Target(o[0]);
+            cc.mov(t, x86::rsp);
+            StoreInt(o[0], t);
+            return;
+        }
         case TCode::Alloca: {
             const int64_t size = o[1].fInt < 8 ? 8 : o[1].fInt;
             x86::Mem slot = cc.newStack(uint32_t((size + 15) & ~int64_t(15)), 16);

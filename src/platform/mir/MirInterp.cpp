@@ -70,6 +70,12 @@ public:
                 if (!Call(*insn, depth)) return false;
                 fFrame = &frame;
                 break;
+            case TCode::StackAddr: {
+                // The interpreter's own frame stands for the function's.
+                volatile uint8_t here = 0;
+                Write(o[0], uint64_t(uintptr_t(&here)), TType::I64);
+                break;
+            }
             case TCode::Alloca: {
                 const int64_t size = o[1].fInt < 8 ? 8 : o[1].fInt;
                 frame.fAllocas.emplace_back(new uint8_t[size]());

@@ -35,7 +35,10 @@ public:
             regs.push_back(int32_t(i + 1));
         }
         fItem = MirContext().NewFunc(name, {TType::I64}, vars);
+        // Hand-made code: without the stack guard and quit checks it does not count.
+        SetRuntimeGuards(false);
         fEmit.Attach(fItem, SharedTypes::Long(), regs, false, -1, &fQueue);
+        SetRuntimeGuards(true);
         fDef.reset(new FunctionDef());
         fEmit.fStatementDepth++;
     }

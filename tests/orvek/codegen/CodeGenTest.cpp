@@ -233,12 +233,16 @@ TEST(CodeGenModules, VersionMismatchIsReported) {
 namespace {
 
 // An emit context over a fresh function f(a) of the current module.
+// A function with hand-made code; without the stack guard and quit checks,
+// whose code is not what these tests count.
 struct TEmitFixture {
     TEmitFixture(const char* name, std::vector<mir::TVar> args = {{TType::I64, "a"}}) {
         function = MirContext().NewFunc(name, {TType::I64}, args);
         std::vector<int32_t> regs;
         for (size_t i = 0; i < args.size(); ++i) regs.push_back(int32_t(i + 1));
+        SetRuntimeGuards(false);
         emit.Attach(function, SharedTypes::Long(), regs, false, -1, &queue);
+        SetRuntimeGuards(true);
     }
     EmitQueue queue;
     EmitContext emit;

@@ -2,10 +2,13 @@
 // numeric kinds, branches, loops, calls, and the guarded integer division.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
 
+#include "base/ScriptQuit.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/DynamicCast.h"
@@ -328,3 +331,51 @@ class Make {
     ScriptObjectRelease(object);
 }
 }  // namespace
+
+namespace {
+
+uint64_t RunStuck(void* entry) { return uint64_t(reinterpret_cast<int (*)()>(entry)()); }
+
+}  // namespace
+
+// Every kind of loop, stuck for good, stops once the game is asked to end
+// (the request comes from another thread, as a signal's would), through the
+// runtime-error path; with no request the same loops run to their end.
+TEST_F(ClassGeneration, LoopsStopWhenTheGameIsAskedToEnd) {
+    ASSERT_TRUE(Compile(R"(
+class L {
+    static int While() { int n = 0; while (true) { n++; } return n; }
+    static int DoWhile() { int n = 0; do { n++; } while (n > 0 || true); return n; }
+    static int For() { int n = 0; for (int i = 0; i >= 0; i = i * 1) { n++; } return n; }
+    static int Range() { int n = 0; while (true) { for i in 0...1000 { n += i; } } return n; }
+    static int Counted() { int n = 0; for (int i = 0; i < 1000; i++) { n++; } return n; }
+})"));
+    struct TCase {
+        const char* method;
+        bool stuck;
+    };
+    for (const TCase& c : {TCase{"While", true}, TCase{"DoWhile", true}, TCase{"For", true}, TCase{"Range", true},
+                           TCase{"Counted", false}}) {
+        auto entry = Entry<int (*)()>("L", c.method);
+        ASSERT_NE(entry, nullptr) << c.method;
+        ClearScriptQuit();
+        orvektest::RuntimeLog log;
+        std::thread asker;
+        if (c.stuck)
+            asker = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                RequestScriptQuit();
+            });
+        const uint64_t answer = orvekrt::TrapCall(&RunStuck, reinterpret_cast<void*>(entry));
+        if (asker.joinable()) asker.join();
+        ClearScriptQuit();
+        if (c.stuck) {
+            EXPECT_EQ(answer, 0u) << c.method;
+            EXPECT_NE(log.Text().find("fail: the game is ending"), std::string::npos) << c.method << log.Text();
+            EXPECT_NE(log.Text().find("L::" + std::string(c.method)), std::string::npos) << log.Text();
+        } else {
+            EXPECT_EQ(answer, 1000u);
+            EXPECT_EQ(log.Text().find("fail"), std::string::npos) << log.Text();
+        }
+    }
+}

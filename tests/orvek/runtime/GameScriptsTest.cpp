@@ -87,12 +87,19 @@ TEST_F(GameScriptsTest, ASyntaxErrorInTheSourceLeavesTheStoredCodeRunning) {
 TEST_F(GameScriptsTest, SemanticErrorsAreLoggedOnePerLineAndNothingRuns) {
     const TQulObjRef condition = Part(kIfOrvek, orvekrt::StoreActionPartCode("return Missing.Value();"));
     RuntimeLog log;
-    orvekrt::CompileGameScripts(objects, "class Other { static int F() { return \"text\"; } }");
+    orvekrt::CompileGameScripts(objects, "class Other {\n  static int F() {\n\treturn \"text\";\n  }\n}\n");
     bool result = true;
     EXPECT_FALSE(Evaluate(condition, result));
     const std::string text = log.Text();
     EXPECT_NE(text.find("Missing"), std::string::npos) << text;
-    EXPECT_NE(text.find("expected int"), std::string::npos) << text;
+    // The source's error reads as a syntax error does: its line, the line's
+    // text and a marker under the failing statement (a tab counts four, and
+    // the marker ends with the line).
+    EXPECT_NE(text.find("line 3: unexpected type string, expected int:\n\treturn \"text\";\n    ############\n"),
+              std::string::npos)
+        << text;
+    // The stored code's error has no text of its own to show.
+    EXPECT_EQ(text.find("line 1: Can't resolve Missing"), std::string::npos) << text;
 }
 
 TEST_F(GameScriptsTest, UndecodableStoredCodeIsSkippedWithTheMessage) {
@@ -192,6 +199,36 @@ class Bob : ObjectBehaviour {
     // A record naming no compiled class makes nothing.
     record.SetString(Field("ComponentData"), L"{'sh':'Nobody'}");
     EXPECT_EQ(orvekrt::CreateScriptBehaviour(box, record, 7), nullptr);
+}
+
+// Inside a behaviour the engine properties of its own object are read as its
+// object's (Name, Offset), and a plural table class is the table even where
+// the object's class has a property of that name (Actions).
+TEST_F(GameScriptsTest, ABehaviourReadsItsOwnObjectsPropertiesAndTheTableClasses) {
+    const std::string source = R"(
+class Reader : ObjectBehaviour {
+    Reader(Object o, int id) : ObjectBehaviour(o, id) { }
+    override void Update(float delta) {
+        int scenes = 0;
+        for s in Scenes { scenes++; }
+        Offset = new point(Name.Len * 100 + Scenes.Len() * 10 + scenes, Actions.Len() + this.Name.Len * 10);
+    }
+}
+)";
+    constexpr int32_t kScenes = 4, kActions = 7;
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    MakeFree(kScenes, "Hall");
+    MakeFree(kScenes, "Yard");
+    MakeFree(kActions, "Wave");
+    TQulObjRef record = MakeFree(kComponents, "reader");
+    record.SetInt(Field("ComponentType"), 8);
+    record.SetString(Field("ComponentData"), L"{'sh':'Reader'}");
+    RuntimeLog log;
+    orvekrt::CompileGameScripts({}, source);
+    std::unique_ptr<TScriptBehaviour> behaviour = orvekrt::CreateScriptBehaviour(box, record, 7);
+    ASSERT_NE(behaviour, nullptr) << log.Text();
+    behaviour->Update(0.5f);
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(322, 31)) << log.Text();
 }
 
 // The library's GetComponent walks the behaviours of the object the

@@ -86,3 +86,25 @@ TEST_F(CheckTool, CleanFileExitsZeroAndSyntaxErrorsAreDiagnostics) {
 }
 
 }  // namespace
+
+namespace {
+
+// The check knows what the game's check knows: the library's List and Map,
+// the built-in classes; a lexer error and a refused nesting name their own
+// line, not the first.
+TEST_F(CheckTool, ChecksWithTheLibraryAndPlacesEveryErrorOnItsLine) {
+    const ToolRun library = Check("class A {\n  static void F() {\n    List<int> l = new List<int>();\n"
+                                  "    l.Add(1);\n    Map<string, int> m = new Map<string, int>();\n"
+                                  "    Debug.Print(l.Len.ToString());\n  }\n}\n");
+    EXPECT_EQ(library.status, 0) << library.output;
+    EXPECT_EQ(library.output, "");
+    const ToolRun lexer = Check("class A {\n  static void F() {\n    int a = 1 @ 2;\n  }\n}\n");
+    EXPECT_EQ(lexer.status, 1);
+    EXPECT_EQ(lexer.output.rfind("3: token recognition error", 0), 0u) << lexer.output;
+    const ToolRun nested = Check("class A {\n  static void F() {\n    int a = " + std::string(300, '(') + "1" +
+                                 std::string(300, ')') + ";\n  }\n}\n");
+    EXPECT_EQ(nested.status, 1);
+    EXPECT_EQ(nested.output.rfind("3: nesting deeper than", 0), 0u) << nested.output;
+}
+
+}  // namespace
