@@ -273,10 +273,12 @@ void BM_LoadQbinVsXML(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The anchor of a QBIN load: a plain zlib inflate of the file's payload into
-// a buffer kept from one iteration to the next (its chunks one after the
-// other, each with zlib's own check), plus one pass over the inflated bytes
-// (the least any reader of the tokens does).
+// The anchor of a QBIN load: a plain raw inflate of the file's payload into
+// a buffer kept from one iteration to the next (its chunks' deflate data one
+// after the other through one stream, without zlib's header and Adler-32:
+// the loader checks its own CRC-32, so the anchor skips the check zlib would
+// make), plus one pass over the inflated bytes (the least any reader of the
+// tokens does).
 void InflateAndPass(const std::string& file, std::string& payload) {
     auto u32 = [&](size_t at) {
         const auto* p = reinterpret_cast<const uint8_t*>(file.data()) + at;
@@ -285,16 +287,23 @@ void InflateAndPass(const std::string& file, std::string& payload) {
     const uint32_t chunks = u32(kQbinHeaderSize);
     size_t stored = kQbinHeaderSize + 4 + size_t(chunks) * kQbinChunkEntrySize;
     size_t raw = 0;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) abort();
     for (uint32_t i = 0; i < chunks; ++i) {
         const size_t entry = kQbinHeaderSize + 4 + size_t(i) * kQbinChunkEntrySize;
-        uLongf produced = uLongf(u32(entry));
-        uLong consumed = uLong(u32(entry + 4));
-        if (uncompress2(reinterpret_cast<Bytef*>(payload.data()) + raw, &produced,
-                        reinterpret_cast<const Bytef*>(file.data()) + stored, &consumed) != Z_OK)
-            abort();
+        const uint32_t produced = u32(entry), consumed = u32(entry + 4);
+        if (i > 0 && inflateReset(&stream) != Z_OK) abort();
+        // The deflate data between the zlib stream's two-byte header and its
+        // four-byte Adler-32.
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data())) + stored + 2;
+        stream.avail_in = consumed - 6;
+        stream.next_out = reinterpret_cast<Bytef*>(payload.data()) + raw;
+        stream.avail_out = produced;
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0) abort();
         raw += produced;
         stored += consumed;
     }
+    inflateEnd(&stream);
     uint64_t sum = 0;
     const char* p = payload.data();
     for (size_t i = 0; i + 8 <= raw; i += 8) {

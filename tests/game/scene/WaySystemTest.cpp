@@ -280,6 +280,41 @@ TEST_F(TWaySystemTest, RelationsAreFollowedOnlyAsStored) {
     EXPECT_TRUE(fWay.GetPath().empty());
 }
 
+// A search keeps what it resolved for the next one; what changed in the game
+// meanwhile (a point moved, relations set again, a point deleted or added)
+// is what the next search follows.
+TEST_F(TWaySystemTest, SearchesFollowWayPointsChangedAfterTheBuild) {
+    SetBorder({kRoomL});
+    TQulObjRef bottom = AddPoint({100, 300});
+    TQulObjRef right = AddPoint({300, 100});
+    TQulObjRef corner = AddPoint({150, 150});
+    Relate(bottom, corner);
+    Relate(corner, right);
+    ASSERT_TRUE(fWay.Build(fWays));
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {150, 150}, {300, 100}}));
+
+    corner.SetPoint(NameId::PointPosition, {160, 140});
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {160, 140}, {300, 100}}));
+
+    bottom.SetLinkList(NameId::PointRelations, {right}, false);
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {300, 100}}));
+
+    bottom.SetLinkList(NameId::PointRelations, {corner}, false);
+    TQulObjRef gone = corner;
+    gone.Delete();
+    ASSERT_TRUE(corner.IsEmpty());
+    EXPECT_FALSE(fWay.SearchWayPoints(bottom, right));
+
+    TQulObjRef detour = AddPoint({120, 120});
+    Relate(bottom, detour);
+    Relate(detour, right);
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {120, 120}, {300, 100}}));
+}
+
 TEST_F(TWaySystemTest, WithoutVisibleWayPointsTheCornerSearchWalksAroundTheBorder) {
     SetBorder({kRoomL});
     ASSERT_TRUE(fWay.Build(fWays));
