@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -808,12 +809,15 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // ---------------------------------------------------------------- thread counts
 
 // The loads of both projects in both forms with their work spread over 1, 2,
-// 3, 4, 6, 8 and 15 threads (whatever the policy would choose), each count
-// in turn in every iteration, so that the whole curve is measured in the
-// same minutes, and the anchors once per iteration. The counters are medians
-// over the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
-// _sys_ms (its kernel part), and <form>_t<N>_cpu_ratio, the load's CPU over its anchor's (rapidxml for
-// the XML forms, inflate + one pass for the QBIN forms).
+// 3, 4, 6, 8 and 15 threads (whatever the policy would choose), and with the
+// count the policy chooses on the CPUs allowed ("policy"), each count in turn
+// in every iteration, so that the whole curve is measured in the same
+// minutes, and the anchors once per iteration. The counters are medians over
+// the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
+// _sys_ms (its kernel part), <form>_t<N>_cpu_ratio, the load's CPU over its
+// anchor's (rapidxml for the XML forms, inflate + one pass for the QBIN
+// forms), and <form>_policy_over_t1 and _cpu, the policy's load over the
+// load on one thread.
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
     TRealShaped& r = RealShaped();
@@ -821,7 +825,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     std::string payload(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
     ParseWithRapidxml(g.xmlText, copy.get());
     InflateAndPass(g.qbinBytes, payload);
-    const size_t counts[] = {1, 2, 3, 4, 6, 8, 15};
+    // 0: the policy's own choice.
+    const size_t counts[] = {0, 1, 2, 3, 4, 6, 8, 15};
+    auto suffix = [](size_t threads) { return threads == 0 ? std::string("_policy") : "_t" + std::to_string(threads); };
     std::map<std::string, std::vector<double>> figures;
     auto keep = [&](const std::string& name, const TSpans& spans) {
         figures[name + "_ms"].push_back(spans.wall * 1e3);
@@ -831,8 +837,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     TProjectTestSet ds;
     for (auto _ : state) {
         for (size_t threads : counts) {
-            TSpreadThreadsOverride fixed(threads);
-            const std::string t = "_t" + std::to_string(threads);
+            std::optional<TSpreadThreadsOverride> fixed;
+            if (threads != 0) fixed.emplace(threads);
+            const std::string t = suffix(threads);
             TSpans xml, qbin, realXml, realQbin;
             ds.ClearAll();
             xml.Time([&] {
@@ -849,6 +856,15 @@ void BM_LoadThreadCurve(benchmark::State& state) {
             keep("real_xml" + t, realXml);
             keep("real_qbin" + t, realQbin);
         }
+        // The policy over one thread in each iteration: both in the same
+        // minutes.
+        for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+            for (const std::string clock : {"_ms", "_cpu_ms"}) {
+                const double one = figures[form + "_t1" + clock].back();
+                figures[form + "_policy_over_t1" + (clock == "_ms" ? "" : "_cpu")].push_back(
+                    one > 0 ? figures[form + "_policy" + clock].back() / one : 0);
+            }
+        }
         TSpans rapid, inflate, realRapid, realInflate;
         rapid.Time([&] { ParseWithRapidxml(g.xmlText, copy.get()); });
         inflate.Time([&] { InflateAndPass(g.qbinBytes, payload); });
@@ -861,7 +877,7 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     }
     for (const auto& [name, values] : figures) state.counters[name] = Median(values);
     for (size_t threads : counts) {
-        const std::string t = "_t" + std::to_string(threads);
+        const std::string t = suffix(threads);
         for (const auto& [form, anchor] : {std::pair<std::string, std::string>{"xml", "rapidxml"},
                                            {"qbin", "inflate"},
                                            {"real_xml", "real_rapidxml"},
