@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Random.h"
@@ -185,6 +186,16 @@ protected:
         Relate(a, b);
         Relate(b, a);
     }
+    // Three points of the L-shaped room, related one way: bottom -> corner
+    // -> right.
+    std::tuple<TQulObjRef, TQulObjRef, TQulObjRef> RoundTheCorner() {
+        TQulObjRef bottom = AddPoint({100, 300});
+        TQulObjRef right = AddPoint({300, 100});
+        TQulObjRef corner = AddPoint({150, 150});
+        Relate(bottom, corner);
+        Relate(corner, right);
+        return {bottom, right, corner};
+    }
 
     TQuillmoranGame fGame;
     TQulObjRef fScene, fWays;
@@ -269,11 +280,7 @@ TEST_F(TWaySystemTest, ATargetNoPathPointSeesEndsAtTheTargetWayPoint) {
 
 TEST_F(TWaySystemTest, RelationsAreFollowedOnlyAsStored) {
     SetBorder({kRoomL});
-    TQulObjRef bottom = AddPoint({100, 300});
-    TQulObjRef right = AddPoint({300, 100});
-    TQulObjRef corner = AddPoint({150, 150});
-    Relate(bottom, corner);
-    Relate(corner, right);
+    auto [bottom, right, corner] = RoundTheCorner();
     ASSERT_TRUE(fWay.Build(fWays));
     EXPECT_TRUE(fWay.SearchWayPoints(bottom, right));
     EXPECT_FALSE(fWay.SearchWayPoints(right, bottom));
@@ -285,11 +292,7 @@ TEST_F(TWaySystemTest, RelationsAreFollowedOnlyAsStored) {
 // is what the next search follows.
 TEST_F(TWaySystemTest, SearchesFollowWayPointsChangedAfterTheBuild) {
     SetBorder({kRoomL});
-    TQulObjRef bottom = AddPoint({100, 300});
-    TQulObjRef right = AddPoint({300, 100});
-    TQulObjRef corner = AddPoint({150, 150});
-    Relate(bottom, corner);
-    Relate(corner, right);
+    auto [bottom, right, corner] = RoundTheCorner();
     ASSERT_TRUE(fWay.Build(fWays));
     ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
     EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {150, 150}, {300, 100}}));
