@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -273,10 +274,12 @@ void BM_LoadQbinVsXML(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The anchor of a QBIN load: a plain zlib inflate of the file's payload into
-// a buffer kept from one iteration to the next (its chunks one after the
-// other, each with zlib's own check), plus one pass over the inflated bytes
-// (the least any reader of the tokens does).
+// The anchor of a QBIN load: a plain raw inflate of the file's payload into
+// a buffer kept from one iteration to the next (its chunks' deflate data one
+// after the other through one stream, without zlib's header and Adler-32:
+// the loader checks its own CRC-32, so the anchor skips the check zlib would
+// make), plus one pass over the inflated bytes (the least any reader of the
+// tokens does).
 void InflateAndPass(const std::string& file, std::string& payload) {
     auto u32 = [&](size_t at) {
         const auto* p = reinterpret_cast<const uint8_t*>(file.data()) + at;
@@ -285,16 +288,23 @@ void InflateAndPass(const std::string& file, std::string& payload) {
     const uint32_t chunks = u32(kQbinHeaderSize);
     size_t stored = kQbinHeaderSize + 4 + size_t(chunks) * kQbinChunkEntrySize;
     size_t raw = 0;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) abort();
     for (uint32_t i = 0; i < chunks; ++i) {
         const size_t entry = kQbinHeaderSize + 4 + size_t(i) * kQbinChunkEntrySize;
-        uLongf produced = uLongf(u32(entry));
-        uLong consumed = uLong(u32(entry + 4));
-        if (uncompress2(reinterpret_cast<Bytef*>(payload.data()) + raw, &produced,
-                        reinterpret_cast<const Bytef*>(file.data()) + stored, &consumed) != Z_OK)
-            abort();
+        const uint32_t produced = u32(entry), consumed = u32(entry + 4);
+        if (i > 0 && inflateReset(&stream) != Z_OK) abort();
+        // The deflate data between the zlib stream's two-byte header and its
+        // four-byte Adler-32.
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data())) + stored + 2;
+        stream.avail_in = consumed - 6;
+        stream.next_out = reinterpret_cast<Bytef*>(payload.data()) + raw;
+        stream.avail_out = produced;
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0) abort();
         raw += produced;
         stored += consumed;
     }
+    inflateEnd(&stream);
     uint64_t sum = 0;
     const char* p = payload.data();
     for (size_t i = 0; i + 8 <= raw; i += 8) {
@@ -799,12 +809,15 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // ---------------------------------------------------------------- thread counts
 
 // The loads of both projects in both forms with their work spread over 1, 2,
-// 3, 4, 6, 8 and 15 threads (whatever the policy would choose), each count
-// in turn in every iteration, so that the whole curve is measured in the
-// same minutes, and the anchors once per iteration. The counters are medians
-// over the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
-// _sys_ms (its kernel part), and <form>_t<N>_cpu_ratio, the load's CPU over its anchor's (rapidxml for
-// the XML forms, inflate + one pass for the QBIN forms).
+// 3, 4, 6, 8 and 15 threads (whatever the policy would choose), and with the
+// count the policy chooses on the CPUs allowed ("policy"), each count in turn
+// in every iteration, so that the whole curve is measured in the same
+// minutes, and the anchors once per iteration. The counters are medians over
+// the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
+// _sys_ms (its kernel part), <form>_t<N>_cpu_ratio, the load's CPU over its
+// anchor's (rapidxml for the XML forms, inflate + one pass for the QBIN
+// forms), and <form>_policy_over_t1 and _cpu, the policy's load over the
+// load on one thread.
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
     TRealShaped& r = RealShaped();
@@ -812,7 +825,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     std::string payload(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
     ParseWithRapidxml(g.xmlText, copy.get());
     InflateAndPass(g.qbinBytes, payload);
-    const size_t counts[] = {1, 2, 3, 4, 6, 8, 15};
+    // 0: the policy's own choice.
+    const size_t counts[] = {0, 1, 2, 3, 4, 6, 8, 15};
+    auto suffix = [](size_t threads) { return threads == 0 ? std::string("_policy") : "_t" + std::to_string(threads); };
     std::map<std::string, std::vector<double>> figures;
     auto keep = [&](const std::string& name, const TSpans& spans) {
         figures[name + "_ms"].push_back(spans.wall * 1e3);
@@ -822,8 +837,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     TProjectTestSet ds;
     for (auto _ : state) {
         for (size_t threads : counts) {
-            TSpreadThreadsOverride fixed(threads);
-            const std::string t = "_t" + std::to_string(threads);
+            std::optional<TSpreadThreadsOverride> fixed;
+            if (threads != 0) fixed.emplace(threads);
+            const std::string t = suffix(threads);
             TSpans xml, qbin, realXml, realQbin;
             ds.ClearAll();
             xml.Time([&] {
@@ -840,6 +856,15 @@ void BM_LoadThreadCurve(benchmark::State& state) {
             keep("real_xml" + t, realXml);
             keep("real_qbin" + t, realQbin);
         }
+        // The policy over one thread in each iteration: both in the same
+        // minutes.
+        for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+            for (const std::string clock : {"_ms", "_cpu_ms"}) {
+                const double one = figures[form + "_t1" + clock].back();
+                figures[form + "_policy_over_t1" + (clock == "_ms" ? "" : "_cpu")].push_back(
+                    one > 0 ? figures[form + "_policy" + clock].back() / one : 0);
+            }
+        }
         TSpans rapid, inflate, realRapid, realInflate;
         rapid.Time([&] { ParseWithRapidxml(g.xmlText, copy.get()); });
         inflate.Time([&] { InflateAndPass(g.qbinBytes, payload); });
@@ -852,7 +877,7 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     }
     for (const auto& [name, values] : figures) state.counters[name] = Median(values);
     for (size_t threads : counts) {
-        const std::string t = "_t" + std::to_string(threads);
+        const std::string t = suffix(threads);
         for (const auto& [form, anchor] : {std::pair<std::string, std::string>{"xml", "rapidxml"},
                                            {"qbin", "inflate"},
                                            {"real_xml", "real_rapidxml"},

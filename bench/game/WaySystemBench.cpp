@@ -17,6 +17,7 @@
 #include <queue>
 #include <vector>
 
+#include "../BenchClocks.h"
 #include "base/Random.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -167,20 +168,20 @@ std::vector<std::vector<std::pair<int, double>>> PlainVertexLinks(const TPolygon
     return links;
 }
 
-double PlainVisibilitySearch(const TPolygon& ring, std::vector<std::vector<std::pair<int, double>>> links,
+// Dijkstra over the border's vertices, start and goal: the links between
+// vertices are read where they lie, start's and goal's own ones are worked out
+// per query into small lists of their own.
+double PlainVisibilitySearch(const TPolygon& ring, const std::vector<std::vector<std::pair<int, double>>>& links,
                              const TPoint& from, const TPoint& to) {
     const int n = int(ring.size()), start = n, goal = n + 1;
-    std::vector<TPoint> nodes(ring.begin(), ring.end());
-    nodes.push_back(from);
-    nodes.push_back(to);
-    for (int end : {start, goal})
-        for (int v = 0; v < n; ++v)
-            if (PlainCovers(ring, nodes[end], ring[v])) {
-                links[end].push_back({v, PlainDistance(nodes[end], ring[v])});
-                links[v].push_back({end, PlainDistance(nodes[end], ring[v])});
-            }
-    if (PlainCovers(ring, from, to)) links[start].push_back({goal, PlainDistance(from, to)});
-    std::vector<double> dist(nodes.size(), std::numeric_limits<double>::infinity());
+    std::vector<std::pair<int, double>> fromStart;
+    std::vector<double> toGoal(n, -1);
+    for (int v = 0; v < n; ++v) {
+        if (PlainCovers(ring, from, ring[v])) fromStart.push_back({v, PlainDistance(from, ring[v])});
+        if (PlainCovers(ring, to, ring[v])) toGoal[v] = PlainDistance(to, ring[v]);
+    }
+    if (PlainCovers(ring, from, to)) fromStart.push_back({goal, PlainDistance(from, to)});
+    std::vector<double> dist(n + 2, std::numeric_limits<double>::infinity());
     std::priority_queue<std::pair<double, int>, std::vector<std::pair<double, int>>, std::greater<>> open;
     dist[start] = 0;
     open.push({0, start});
@@ -189,8 +190,9 @@ double PlainVisibilitySearch(const TPolygon& ring, std::vector<std::vector<std::
         open.pop();
         if (d > dist[v]) continue;
         if (v == goal) break;
-        for (auto [w, len] : links[v])
+        for (auto [w, len] : v == start ? fromStart : links[v])
             if (d + len < dist[w]) open.push({dist[w] = d + len, w});
+        if (v < n && toGoal[v] >= 0 && d + toGoal[v] < dist[goal]) open.push({dist[goal] = d + toGoal[v], goal});
     }
     return dist[goal];
 }
@@ -207,28 +209,51 @@ void BM_FindPath(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPath);
 
+int64_t PlainDijkstra(const std::vector<std::vector<std::pair<int, int64_t>>>& adjacency, int from, int to) {
+    std::vector<int64_t> dist(adjacency.size(), INT64_MAX);
+    std::priority_queue<std::pair<int64_t, int>, std::vector<std::pair<int64_t, int>>, std::greater<>> open;
+    dist[from] = 0;
+    open.push({0, from});
+    while (!open.empty()) {
+        auto [d, n] = open.top();
+        open.pop();
+        if (d > dist[n]) continue;
+        if (n == to) break;
+        for (auto [m, w] : adjacency[n])
+            if (d + w < dist[m]) open.push({dist[m] = d + w, m});
+    }
+    return dist[to];
+}
+
 void BM_PlainDijkstraReference(benchmark::State& state) {
     TScene& s = Scene();
     int i = 0;
     for (auto _ : state) {
-        const int from = i % 200, to = (i * 7 + 13) % 200;
-        std::vector<int64_t> dist(200, INT64_MAX);
-        std::priority_queue<std::pair<int64_t, int>, std::vector<std::pair<int64_t, int>>, std::greater<>> open;
-        dist[from] = 0;
-        open.push({0, from});
-        while (!open.empty()) {
-            auto [d, n] = open.top();
-            open.pop();
-            if (d > dist[n]) continue;
-            if (n == to) break;
-            for (auto [m, w] : s.adjacency[n])
-                if (d + w < dist[m]) open.push({dist[m] = d + w, m});
-        }
-        benchmark::DoNotOptimize(dist[to]);
+        benchmark::DoNotOptimize(PlainDijkstra(s.adjacency, i % 200, (i * 7 + 13) % 200));
         ++i;
     }
 }
 BENCHMARK(BM_PlainDijkstraReference);
+
+// Both searches over the same 200 queries in each iteration: `ratio` (wall)
+// and `ratio_cpu`, ours over the plain Dijkstra, hold on a loaded machine.
+void BM_FindPathVsPlainDijkstra(benchmark::State& state) {
+    TScene& s = Scene();
+    TGWaySystem ways;
+    ways.Build(s.waySystem);
+    benchclocks::TSpans ours, plain;
+    for (auto _ : state) {
+        ours.Time([&] {
+            for (int i = 0; i < 200; ++i)
+                benchmark::DoNotOptimize(ways.SearchWayPoints(s.points[i], s.points[(i * 7 + 13) % 200]));
+        });
+        plain.Time([&] {
+            for (int i = 0; i < 200; ++i) benchmark::DoNotOptimize(PlainDijkstra(s.adjacency, i, (i * 7 + 13) % 200));
+        });
+    }
+    benchclocks::PublishRatio(state, "ratio", "ours", ours, "plain", plain);
+}
+BENCHMARK(BM_FindPathVsPlainDijkstra)->Unit(benchmark::kMillisecond);
 
 void BM_CornerSearch(benchmark::State& state) {
     TCornerScene& s = CornerScene();
@@ -273,6 +298,28 @@ void BM_PlainVisibilitySearchReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainVisibilitySearchReference)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Both corner searches over the same queries in each iteration: `ratio`
+// (wall) and `ratio_cpu`, ours over the plain visibility search.
+void BM_CornerSearchVsPlainVisibility(benchmark::State& state) {
+    TCornerScene& s = CornerScene();
+    TGWaySystem ways;
+    ways.Build(s.ways);
+    ways.FindPath(TQulObjRef(), s.queries[0].first, s.queries[0].second);  // the corner links, once
+    const auto links = PlainVertexLinks(s.border);
+    benchclocks::TSpans ours, plain;
+    for (auto _ : state) {
+        ours.Time([&] {
+            for (const auto& [from, to] : s.queries) benchmark::DoNotOptimize(ways.FindPath(TQulObjRef(), from, to));
+        });
+        plain.Time([&] {
+            for (const auto& [from, to] : s.queries)
+                benchmark::DoNotOptimize(PlainVisibilitySearch(s.border, links, from, to));
+        });
+    }
+    benchclocks::PublishRatio(state, "ratio", "ours", ours, "plain", plain);
+}
+BENCHMARK(BM_CornerSearchVsPlainVisibility)->Unit(benchmark::kMillisecond);
 
 // The first corner search after a build also links the reflex corners.
 void BM_CornerSearchFirstAfterBuild(benchmark::State& state) {

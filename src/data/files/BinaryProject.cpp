@@ -378,10 +378,12 @@ constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
 // it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
-// A load's threads: one for every 4 MiB of payload at most. A thread the
+// A load's threads: one for every 6 MiB of payload at most. A thread the
 // payload cannot keep busy still costs CPU time (the runs and their objects
-// cross from cache to cache) for little wall time.
-constexpr uint64_t kPayloadBytesPerThread = uint64_t(4) << 20;
+// cross from cache to cache) for little wall time: on 15 cores a 40 MiB
+// payload took up to a fifth more CPU time on eight threads than on one, on
+// four to six about the same, for about the same wall time.
+constexpr uint64_t kPayloadBytesPerThread = uint64_t(6) << 20;
 
 // Threads for work spread over the machine, leaving `spare` to the caller
 // and the others under way: at least one, at most eight in all; for a load,

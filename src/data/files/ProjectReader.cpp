@@ -1003,12 +1003,20 @@ constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 constexpr size_t kCutBytes = size_t(64) << 10;
 
-// A thread for every 4 MiB of text at most: a thread the text cannot keep
+// A thread for every 10 MiB of text at most: a thread the text cannot keep
 // busy still costs CPU time (its pieces and objects cross from cache to
-// cache) for little wall time.
-constexpr size_t kTextBytesPerThread = size_t(4) << 20;
+// cache) for little wall time. On 15 cores a 64 MiB text took a tenth to a
+// quarter more CPU time on eight threads than on one, and on four to six no
+// more than on one, for about the same wall time.
+constexpr size_t kTextBytesPerThread = size_t(10) << 20;
 
-size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
+// A text parsed in pieces takes two threads where the CPUs allow: on 15
+// cores two cost about the CPU time of one (within a tenth either way) for
+// a fifth to a half less wall time.
+size_t ParseThreads(size_t length) {
+    const size_t threads = SpreadThreadsFor(length, kTextBytesPerThread);
+    return length >= kPiecedTextBytes ? std::max(threads, std::min<size_t>(2, SpreadThreads())) : threads;
+}
 
 // Whether a large file's text is read on a thread of its own while the scan
 // follows it: only when the load has other threads and the machine a core

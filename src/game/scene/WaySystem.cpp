@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <queue>
 #include <string>
 
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
+#include "data/model/Quillmoran.h"
 #include "data/model/QuillmoranObject.h"
 #include "game/scene/Triangulation.h"
 
@@ -82,6 +82,8 @@ bool TGWaySystem::Build(const TQulObjRef& waySystem) {
     SplitPolygons(flat, fBorder);
     fCornerLinks.clear();
     fCornerLinksReady = false;
+    fWayNodes.clear();
+    fWayNodeIndex.clear();
     if (const size_t clamped = fWayBorder.Assign(fBorder)) {
         LogMessage(0, L"waysystem %d %s: %d border coordinates beyond +-%d clamped", waySystem->GetObjectId(),
                    waySystem.GetName().ToWide().c_str(), static_cast<int32_t>(clamped), TWayBorder::kMaxCoordinate);
@@ -154,61 +156,99 @@ TQulObjRef TGWaySystem::NearestWayPoint(const TPoint& p) const {
     return best;
 }
 
+uint32_t TGWaySystem::WayNode(const TQulObjRef& object) {
+    const TLinkKey key = object.GetObjectKey();
+    const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
+    const auto [it, added] = fWayNodeIndex.try_emplace(packed, uint32_t(fWayNodes.size()));
+    if (added) {
+        fWayNodes.push_back({object, key, {}, {}});
+    } else if (fWayNodes[it->second].object.Get() != object.Get()) {
+        // The object of that key was deleted and another took its key.
+        fWayNodes[it->second] = {object, key, {}, {}};
+    }
+    return it->second;
+}
+
+bool TGWaySystem::WayNodeAlive(uint32_t n, TQuillmoran& dataSet) {
+    if (!fWayNodes[n].object.IsEmpty()) return true;
+    TQuillmoranObject* now = dataSet.FindObject(fWayNodes[n].key);
+    if (!now || now->IsEmpty()) return false;
+    fWayNodes[n] = {TQulObjRef(now), fWayNodes[n].key, {}, {}};
+    return true;
+}
+
+const std::vector<uint32_t>& TGWaySystem::WayNodeRelations(uint32_t n, TQuillmoran& dataSet) {
+    const TLinkList& stored = fWayNodes[n].object->GetLinkListValueOf(NameId::PointRelations);
+    if (stored.size() != fWayNodes[n].relationKeys.size()) {
+        fWayNodes[n].relationKeys.assign(stored.size(), TLinkKey());
+        fWayNodes[n].relationNodes.assign(stored.size(), UINT32_MAX);
+    }
+    for (size_t k = 0; k < stored.size(); ++k) {
+        if (fWayNodes[n].relationNodes[k] != UINT32_MAX && stored[k].key == fWayNodes[n].relationKeys[k]) continue;
+        // A changed entry, or one no object had: one may have its key by now.
+        fWayNodes[n].relationKeys[k] = stored[k].key;
+        TQuillmoranObject* target = dataSet.FindObject(stored[k].key);
+        const uint32_t resolved = target && !target->IsEmpty() ? WayNode(TQulObjRef(target)) : UINT32_MAX;
+        fWayNodes[n].relationNodes[k] = resolved;
+    }
+    return fWayNodes[n].relationNodes;
+}
+
 // Shortest path by the sum of truncated edge lengths, following relations as
 // stored. A best-first search in place of an exhaustive one keeps a dense
 // graph of way points bounded; the length found is the same.
 bool TGWaySystem::SearchWayPoints(const TQulObjRef& start, const TQulObjRef& target) {
     fPath.clear();
     if (start.IsEmpty() || target.IsEmpty()) return false;
-    std::vector<TQulObjRef> nodes;
-    std::map<std::pair<int32_t, int32_t>, size_t> index;
-    auto nodeOf = [&](const TQulObjRef& w) {
-        const TLinkKey link = w.GetObjectKey();
-        const std::pair<int32_t, int32_t> key{link.tableId, link.id};
-        auto it = index.find(key);
-        if (it != index.end()) return it->second;
-        index.emplace(key, nodes.size());
-        nodes.push_back(w);
-        return nodes.size() - 1;
+    TQuillmoran* dataSet = start->GetDataSet();
+    if (!dataSet) return false;
+    const uint32_t first = WayNode(start);
+    const uint32_t goal = WayNode(target);
+    constexpr int64_t kUnreached = std::numeric_limits<int64_t>::max();
+    // Nodes met for the first time during the search join the list.
+    auto reached = [&](uint32_t n) -> TSearchNode& {
+        if (n >= fSearchNodes.size()) fSearchNodes.resize(fWayNodes.size(), {kUnreached, UINT32_MAX, false, {}});
+        return fSearchNodes[n];
     };
-    const size_t first = nodeOf(start);
-    const size_t goal = nodeOf(target);
-    std::vector<int64_t> distance(nodes.size(), std::numeric_limits<int64_t>::max());
-    std::vector<size_t> previous(nodes.size(), SIZE_MAX);
-    distance[first] = 0;
-    using TEntry = std::pair<int64_t, size_t>;
-    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
-    open.push({0, first});
-    std::vector<bool> done(nodes.size(), false);
-    while (!open.empty()) {
-        const auto [d, n] = open.top();
-        open.pop();
-        if (done[n]) continue;
-        done[n] = true;
+    fSearchNodes.assign(fWayNodes.size(), {kUnreached, UINT32_MAX, false, {}});
+    fSearchNodes[first].distance = 0;
+    fSearchNodes[first].position = start.GetPoint(NameId::PointPosition);
+    fSearchOpen.clear();
+    fSearchOpen.push_back({0, first});
+    const auto later = std::greater<std::pair<int64_t, uint32_t>>();
+    while (!fSearchOpen.empty()) {
+        std::pop_heap(fSearchOpen.begin(), fSearchOpen.end(), later);
+        const auto [d, n] = fSearchOpen.back();
+        fSearchOpen.pop_back();
+        if (fSearchNodes[n].done) continue;
+        fSearchNodes[n].done = true;
         if (n == goal) break;
-        TObjectList relations;
-        nodes[n].GetLinkList(NameId::PointRelations, 0, relations);
-        const TPoint from = nodes[n].GetPoint(NameId::PointPosition);
-        for (const TQulObjRef& r : relations) {
-            if (r.IsEmpty()) continue;
-            const size_t m = nodeOf(r);
-            if (m >= distance.size()) {
-                distance.resize(nodes.size(), std::numeric_limits<int64_t>::max());
-                previous.resize(nodes.size(), SIZE_MAX);
-                done.resize(nodes.size(), false);
+        const TPoint from = fSearchNodes[n].position;
+        for (const uint32_t m : WayNodeRelations(n, *dataSet)) {
+            if (m == UINT32_MAX) continue;
+            TSearchNode& next = reached(m);
+            if (next.done) continue;
+            if (next.distance == kUnreached) {
+                // First met in this search: its object is checked and its
+                // position read once.
+                if (!WayNodeAlive(m, *dataSet)) {
+                    next.done = true;
+                    continue;
+                }
+                next.position = fWayNodes[m].object.GetPoint(NameId::PointPosition);
             }
-            const int64_t len = static_cast<int64_t>(Distance(from, r.GetPoint(NameId::PointPosition)));
-            if (!done[m] && d + len < distance[m]) {
-                distance[m] = d + len;
-                previous[m] = n;
-                open.push({distance[m], m});
+            const int64_t len = static_cast<int64_t>(Distance(from, next.position));
+            if (d + len < next.distance) {
+                next.distance = d + len;
+                next.previous = n;
+                fSearchOpen.push_back({next.distance, m});
+                std::push_heap(fSearchOpen.begin(), fSearchOpen.end(), later);
             }
         }
     }
-    if (!done[goal]) return false;
-    std::vector<TPoint> reversed;
-    for (size_t n = goal; n != SIZE_MAX; n = previous[n]) reversed.push_back(nodes[n].GetPoint(NameId::PointPosition));
-    fPath.assign(reversed.rbegin(), reversed.rend());
+    if (!fSearchNodes[goal].done) return false;
+    for (uint32_t n = goal; n != UINT32_MAX; n = fSearchNodes[n].previous) fPath.push_back(fSearchNodes[n].position);
+    std::reverse(fPath.begin(), fPath.end());
     return true;
 }
 

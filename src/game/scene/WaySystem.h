@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -80,6 +81,24 @@ public:
     std::vector<TScaleKey>& ScaleKeys() { return fScaleKeys; }
 
 private:
+    // A way point as the searches last met it: its key, the object that had
+    // the key, and the stored relation entries it had then with the nodes
+    // they led to. A search reads each node's entries where they are stored
+    // and resolves them again only when they changed; a node whose object
+    // has gone takes the object that has its key now, if any.
+    struct TWayNode {
+        TQulObjRef object;
+        TLinkKey key;
+        std::vector<TLinkKey> relationKeys;
+        // UINT32_MAX where no object had the key.
+        std::vector<uint32_t> relationNodes;
+    };
+    uint32_t WayNode(const TQulObjRef& object);
+    // The node's relations as stored now, resolved.
+    const std::vector<uint32_t>& WayNodeRelations(uint32_t n, TQuillmoran& dataSet);
+    // Whether the node stands for an object of the data set now.
+    bool WayNodeAlive(uint32_t n, TQuillmoran& dataSet);
+
     bool CornerSearch(const TPoint& from, const TPoint& to);
     void BuildCornerLinks();
     bool ContainsStrictly(const TPoint& p);
@@ -93,6 +112,18 @@ private:
     std::vector<std::vector<std::pair<uint32_t, double>>> fCornerLinks;
     bool fCornerLinksReady = false;
     std::vector<TQulObjRef> fWayPoints;
+    std::vector<TWayNode> fWayNodes;
+    std::unordered_map<uint64_t, uint32_t> fWayNodeIndex;
+    // The way-point search's own state, kept from one search to the next
+    // for its memory.
+    struct TSearchNode {
+        int64_t distance;
+        uint32_t previous;
+        bool done;
+        TPoint position;
+    };
+    std::vector<TSearchNode> fSearchNodes;
+    std::vector<std::pair<int64_t, uint32_t>> fSearchOpen;
     std::vector<TPoint> fPath;
     int32_t fPathIndex = -1;
     bool fSegmentStarted = false;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Random.h"
@@ -185,6 +186,16 @@ protected:
         Relate(a, b);
         Relate(b, a);
     }
+    // Three points of the L-shaped room, related one way: bottom -> corner
+    // -> right.
+    std::tuple<TQulObjRef, TQulObjRef, TQulObjRef> RoundTheCorner() {
+        TQulObjRef bottom = AddPoint({100, 300});
+        TQulObjRef right = AddPoint({300, 100});
+        TQulObjRef corner = AddPoint({150, 150});
+        Relate(bottom, corner);
+        Relate(corner, right);
+        return {bottom, right, corner};
+    }
 
     TQuillmoranGame fGame;
     TQulObjRef fScene, fWays;
@@ -269,15 +280,42 @@ TEST_F(TWaySystemTest, ATargetNoPathPointSeesEndsAtTheTargetWayPoint) {
 
 TEST_F(TWaySystemTest, RelationsAreFollowedOnlyAsStored) {
     SetBorder({kRoomL});
-    TQulObjRef bottom = AddPoint({100, 300});
-    TQulObjRef right = AddPoint({300, 100});
-    TQulObjRef corner = AddPoint({150, 150});
-    Relate(bottom, corner);
-    Relate(corner, right);
+    auto [bottom, right, corner] = RoundTheCorner();
     ASSERT_TRUE(fWay.Build(fWays));
     EXPECT_TRUE(fWay.SearchWayPoints(bottom, right));
     EXPECT_FALSE(fWay.SearchWayPoints(right, bottom));
     EXPECT_TRUE(fWay.GetPath().empty());
+}
+
+// A search keeps what it resolved for the next one; what changed in the game
+// meanwhile (a point moved, relations set again, a point deleted or added)
+// is what the next search follows.
+TEST_F(TWaySystemTest, SearchesFollowWayPointsChangedAfterTheBuild) {
+    SetBorder({kRoomL});
+    auto [bottom, right, corner] = RoundTheCorner();
+    ASSERT_TRUE(fWay.Build(fWays));
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {150, 150}, {300, 100}}));
+
+    corner.SetPoint(NameId::PointPosition, {160, 140});
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {160, 140}, {300, 100}}));
+
+    bottom.SetLinkList(NameId::PointRelations, {right}, false);
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {300, 100}}));
+
+    bottom.SetLinkList(NameId::PointRelations, {corner}, false);
+    TQulObjRef gone = corner;
+    gone.Delete();
+    ASSERT_TRUE(corner.IsEmpty());
+    EXPECT_FALSE(fWay.SearchWayPoints(bottom, right));
+
+    TQulObjRef detour = AddPoint({120, 120});
+    Relate(bottom, detour);
+    Relate(detour, right);
+    ASSERT_TRUE(fWay.SearchWayPoints(bottom, right));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{100, 300}, {120, 120}, {300, 100}}));
 }
 
 TEST_F(TWaySystemTest, WithoutVisibleWayPointsTheCornerSearchWalksAroundTheBorder) {
