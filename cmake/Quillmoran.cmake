@@ -2,11 +2,42 @@
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
+  # The test executables compile with a precompiled header, which ccache
+  # caches only with these sloppiness settings (the header's .gch is made in
+  # the same build, so its time stamps are always recent).
+  set(qm_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${qm_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${qm_launcher})
 endif()
 
 set(QM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# Debug information costs a third of the compile time of a large source and
+# most of the link time. CI (CI=true in the environment of the first
+# configure) builds without it: nobody debugs its objects, and a crash report
+# names its functions from the dynamic symbol table all the same.
+if("$ENV{CI}" STREQUAL "true")
+  set(qm_debug_info_default OFF)
+else()
+  set(qm_debug_info_default ON)
+endif()
+option(QM_DEBUG_INFO "Compile with debug information (off by default when CI=true)" ${qm_debug_info_default})
+if(NOT QM_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
+# The test executables compile their sources in batches of eight (CMake's
+# unity build): a test source parses and generates the same framework and
+# library templates as its neighbours, and most of its time goes there. The
+# sources of one executable then share one scope per batch: names of their
+# own in an unnamed namespace must differ from those of the other sources.
+option(QM_UNITY_TESTS "Compile each test executable's sources in batches" ON)
+
+# Test sources compile at -O1 in the optimising build types: the optimiser's
+# later passes take most of a test source's compile time and buy a test
+# nothing, while the code under test keeps the build's own level.
+set(QM_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-O1>)
 
 if(QM_SANITIZE STREQUAL "address")
   # Recoverable, so that a suppressed report (tools/sanitizers/) does not
@@ -142,12 +173,14 @@ function(qm_make_fronts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qm_make_fronts)
 
-# qm_add_test_area(<area> [DEPS <targets...>])
+# qm_add_test_area(<area> [DEPS <targets...>] [ALONE <sources...>])
 # One GoogleTest executable per area from every .cpp under tests/<area>/,
 # registered with CTest and labelled with the area's name. Tests that need
 # environment variables (SDL drivers and the like) set them themselves.
+# ALONE names the sources (relative to tests/<area>/) that compile outside
+# the batches: each defines or brings in names that a neighbour defines too.
 function(qm_add_test_area area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -157,7 +190,21 @@ function(qm_add_test_area area)
   qm_sees_whole_tree(${area}_tests)
   target_link_libraries(${area}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
     qm_sanitizer_defaults)
-  target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS})
+  target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS} ${QM_TEST_OPTIMIZE})
+  # The test framework's header and the standard headers most tests include
+  # are parsed once per executable rather than once per source.
+  set(pch "")
+  foreach(header gtest/gtest.h algorithm chrono cmath cstdio cstdlib cstring fstream functional memory string vector)
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(${area}_tests PRIVATE ${pch})
+  if(QM_UNITY_TESTS)
+    set_target_properties(${area}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    list(TRANSFORM A_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    if(A_ALONE)
+      set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
