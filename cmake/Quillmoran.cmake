@@ -34,10 +34,12 @@ endif()
 # own in an unnamed namespace must differ from those of the other sources.
 option(QM_UNITY_TESTS "Compile each test executable's sources in batches" ON)
 
-# Test sources compile at -O1 in the optimising build types: the optimiser's
+# Test sources compile at -Og in the optimising build types: the optimiser's
 # later passes take most of a test source's compile time and buy a test
-# nothing, while the code under test keeps the build's own level.
-set(QM_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+# nothing, while the code under test keeps the build's own level. (At -O1
+# g++ 12 also warns falsely of std::string's operator+ writing out of
+# bounds.)
+set(QM_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 if(QM_SANITIZE STREQUAL "address")
   # Recoverable, so that a suppressed report (tools/sanitizers/) does not
@@ -85,6 +87,21 @@ endfunction()
 # the front itself includes, so that it compiles). tools/check-layers reads
 # the same lists and refuses a source of another area that names an internal
 # header.
+# The standard headers most sources include, precompiled for each library
+# and test executable.
+set(QM_STANDARD_HEADERS algorithm atomic chrono cmath cstdint cstdio cstdlib cstring fstream functional map memory
+    mutex set string string_view unordered_map utility vector)
+
+# qm_precompile_headers(<target> <headers...>): the headers, spelt as in an
+# angle-bracket include, precompiled for the target's C++ sources.
+function(qm_precompile_headers target)
+  set(pch "")
+  foreach(header IN LISTS ARGN)
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${pch})
+endfunction()
+
 function(qm_add_area area)
   cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;EXTRA_SOURCES;FRONT" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY QM_FRONT_AREAS ${area})
@@ -106,6 +123,9 @@ function(qm_add_area area)
   add_library(qm_${area} STATIC ${srcs} ${A_EXTRA_SOURCES})
   target_include_directories(qm_${area} PRIVATE ${CMAKE_SOURCE_DIR}/src INTERFACE ${front_dir})
   target_compile_options(qm_${area} PRIVATE ${QM_WARNINGS})
+  # Most of a source's compile time here is parsing, much of it of the same
+  # standard headers: they are parsed once per area.
+  qm_precompile_headers(qm_${area} ${QM_STANDARD_HEADERS})
   if(A_DEPS)
     target_link_libraries(qm_${area} PUBLIC ${A_DEPS})
   endif()
@@ -193,13 +213,14 @@ function(qm_add_test_area area)
   target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS} ${QM_TEST_OPTIMIZE})
   # The test framework's header and the standard headers most tests include
   # are parsed once per executable rather than once per source.
-  set(pch "")
-  foreach(header gtest/gtest.h algorithm chrono cmath cstdio cstdlib cstring fstream functional memory string vector)
-    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-  endforeach()
-  target_precompile_headers(${area}_tests PRIVATE ${pch})
+  qm_precompile_headers(${area}_tests gtest/gtest.h ${QM_STANDARD_HEADERS})
   if(QM_UNITY_TESTS)
     set_target_properties(${area}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its sources as headers, and g++ takes a test class
+    # derived from a fixture in an unnamed namespace for a header's fault
+    # (a type that each includer would see as its own); in a source it is
+    # the usual form.
+    target_compile_options(${area}_tests PRIVATE -Wno-subobject-linkage)
     list(TRANSFORM A_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     if(A_ALONE)
       set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
