@@ -59,7 +59,9 @@ endif()
 # there; these sources go without that one check.
 function(qm_glslang_sources)
   if(QM_SANITIZE STREQUAL "address" OR QM_BUILD_FUZZ)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+    # Compiled with options of their own, they cannot use their target's
+    # precompiled header.
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
