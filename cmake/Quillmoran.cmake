@@ -2,11 +2,44 @@
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
+  # The test executables compile with a precompiled header, which ccache
+  # caches only with these sloppiness settings (the header's .gch is made in
+  # the same build, so its time stamps are always recent).
+  set(qm_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${qm_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${qm_launcher})
 endif()
 
 set(QM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# Debug information costs a third of the compile time of a large source and
+# most of the link time. CI (CI=true in the environment of the first
+# configure) builds without it: nobody debugs its objects, and a crash report
+# names its functions from the dynamic symbol table all the same.
+if("$ENV{CI}" STREQUAL "true")
+  set(qm_debug_info_default OFF)
+else()
+  set(qm_debug_info_default ON)
+endif()
+option(QM_DEBUG_INFO "Compile with debug information (off by default when CI=true)" ${qm_debug_info_default})
+if(NOT QM_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
+# The test executables compile their sources in batches of eight (CMake's
+# unity build): a test source parses and generates the same framework and
+# library templates as its neighbours, and most of its time goes there. The
+# sources of one executable then share one scope per batch: names of their
+# own in an unnamed namespace must differ from those of the other sources.
+option(QM_UNITY_TESTS "Compile each test executable's sources in batches" ON)
+
+# Test sources compile at -Og in the optimising build types: the optimiser's
+# later passes take most of a test source's compile time and buy a test
+# nothing, while the code under test keeps the build's own level. (At -O1
+# g++ 12 also warns falsely of std::string's operator+ writing out of
+# bounds.)
+set(QM_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 if(QM_SANITIZE STREQUAL "address")
   # Recoverable, so that a suppressed report (tools/sanitizers/) does not
@@ -26,7 +59,9 @@ endif()
 # there; these sources go without that one check.
 function(qm_glslang_sources)
   if(QM_SANITIZE STREQUAL "address" OR QM_BUILD_FUZZ)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+    # Compiled with options of their own, they cannot use their target's
+    # precompiled header.
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
@@ -54,6 +89,21 @@ endfunction()
 # the front itself includes, so that it compiles). tools/check-layers reads
 # the same lists and refuses a source of another area that names an internal
 # header.
+# The standard headers most sources include, precompiled for each library
+# and test executable.
+set(QM_STANDARD_HEADERS algorithm atomic chrono cmath cstdint cstdio cstdlib cstring fstream functional map memory
+    mutex set string string_view unordered_map utility vector)
+
+# qm_precompile_headers(<target> <headers...>): the headers, spelt as in an
+# angle-bracket include, precompiled for the target's C++ sources.
+function(qm_precompile_headers target)
+  set(pch "")
+  foreach(header IN LISTS ARGN)
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${pch})
+endfunction()
+
 function(qm_add_area area)
   cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;EXTRA_SOURCES;FRONT" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY QM_FRONT_AREAS ${area})
@@ -75,6 +125,9 @@ function(qm_add_area area)
   add_library(qm_${area} STATIC ${srcs} ${A_EXTRA_SOURCES})
   target_include_directories(qm_${area} PRIVATE ${CMAKE_SOURCE_DIR}/src INTERFACE ${front_dir})
   target_compile_options(qm_${area} PRIVATE ${QM_WARNINGS})
+  # Most of a source's compile time here is parsing, much of it of the same
+  # standard headers: they are parsed once per area.
+  qm_precompile_headers(qm_${area} ${QM_STANDARD_HEADERS})
   if(A_DEPS)
     target_link_libraries(qm_${area} PUBLIC ${A_DEPS})
   endif()
@@ -142,12 +195,14 @@ function(qm_make_fronts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qm_make_fronts)
 
-# qm_add_test_area(<area> [DEPS <targets...>])
+# qm_add_test_area(<area> [DEPS <targets...>] [ALONE <sources...>])
 # One GoogleTest executable per area from every .cpp under tests/<area>/,
 # registered with CTest and labelled with the area's name. Tests that need
 # environment variables (SDL drivers and the like) set them themselves.
+# ALONE names the sources (relative to tests/<area>/) that compile outside
+# the batches: each defines or brings in names that a neighbour defines too.
 function(qm_add_test_area area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -157,7 +212,22 @@ function(qm_add_test_area area)
   qm_sees_whole_tree(${area}_tests)
   target_link_libraries(${area}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
     qm_sanitizer_defaults)
-  target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS})
+  target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS} ${QM_TEST_OPTIMIZE})
+  # The test framework's header and the standard headers most tests include
+  # are parsed once per executable rather than once per source.
+  qm_precompile_headers(${area}_tests gtest/gtest.h ${QM_STANDARD_HEADERS})
+  if(QM_UNITY_TESTS)
+    set_target_properties(${area}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its sources as headers, and g++ takes a test class
+    # derived from a fixture in an unnamed namespace for a header's fault
+    # (a type that each includer would see as its own); in a source it is
+    # the usual form.
+    target_compile_options(${area}_tests PRIVATE -Wno-subobject-linkage)
+    list(TRANSFORM A_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    if(A_ALONE)
+      set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

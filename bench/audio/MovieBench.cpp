@@ -32,6 +32,7 @@
 #include "base/Log.h"
 #include "../render/GLBenchContext.h"
 #include "../BenchClocks.h"
+#include "../BenchTemp.h"
 
 extern char** environ;
 
@@ -56,7 +57,8 @@ int RunMeasured(const std::vector<std::string>& arguments, double* cpuSeconds) {
 
 const std::string& Movie720() {
     static std::string path = [] {
-        std::string out = "/tmp/qm_bench_movie_720p.mp4";
+        const std::string out = benchtemp::File("movie_720p.mp4");
+        if (out.empty()) return out;
         double cpu = 0;
         int status =
             RunMeasured({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=25:duration=5",
@@ -179,9 +181,10 @@ BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 const std::vector<uint8_t>& DecodedPicture() {
     static std::vector<uint8_t> picture = [] {
         std::vector<uint8_t> bytes;
-        const std::string raw = "/tmp/qm_bench_movie_720p.yuv";
+        const std::string raw = benchtemp::File("movie_720p.yuv");
         double cpu = 0;
-        if (RunMeasured({"ffmpeg", "-v", "error", "-y", "-i", Movie720(), "-frames:v", "1", "-f", "rawvideo",
+        if (raw.empty() || Movie720().empty() ||
+            RunMeasured({"ffmpeg", "-v", "error", "-y", "-i", Movie720(), "-frames:v", "1", "-f", "rawvideo",
                          "-pix_fmt", "yuv420p", raw},
                         &cpu) != 0)
             return bytes;

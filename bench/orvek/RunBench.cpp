@@ -25,6 +25,7 @@
 extern char** environ;
 
 #include "../BenchClocks.h"
+#include "../BenchTemp.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
@@ -130,9 +131,8 @@ struct TPrograms {
 TFn LoadC(const std::string& level, const char* name) {
     static std::string dir;
     if (dir.empty()) {
-        char pattern[] = "/tmp/orvekbenchXXXXXX";
-        if (!mkdtemp(pattern)) return nullptr;
-        dir = pattern;
+        dir = benchtemp::NewFolder("orvek");
+        if (dir.empty()) return nullptr;
         std::ofstream(dir + "/anchor.c") << kC;
     }
     const std::string so = dir + "/anchor" + level + ".so";

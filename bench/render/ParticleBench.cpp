@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../BenchClocks.h"
+#include "../BenchTemp.h"
 #include "GLBenchContext.h"
 #include "graphicslib/GLState.h"
 #include "render/particles/ParticleSystem.h"
@@ -29,10 +30,9 @@ constexpr int32_t kParticles = 100000;
 // A 4 x 4 white dot, written once into a private folder.
 std::string DotPicture() {
     static std::string path = [] {
-        char pattern[] = "/tmp/qmparticlebench.XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        if (!folder) return std::string();
-        const std::string os = std::string(folder) + "/dot.png";
+        const std::string folder = benchtemp::NewFolder("particles");
+        if (folder.empty()) return std::string();
+        const std::string os = folder + "/dot.png";
         std::vector<uint8_t> pixels(4 * 4 * 4, 255);
         TPictureIO picture;
         picture.SetPixels(pixels.data(), 4, 4, 1, true, false);

@@ -21,14 +21,17 @@ namespace {
 // its log says the game started and the window shows the game, a second later
 // two screenshots of the whole screen half a second apart; then the game
 // ends. The first frames set up the lantern's 3D model, which on a busy
-// machine's software renderer can take a few seconds.
+// machine's software renderer can take a few seconds. In a window, a third
+// screenshot once the cloud has drifted five pixels from where the first
+// shows it (at most ten seconds later): a busy machine may run fewer ticks
+// in half a second.
 struct TScreenRun {
     bool ran = false, read = false;
-    Screenshot screen, later;
+    Screenshot screen, later, drifted;
     std::string log;
 };
 
-TScreenRun PlayOnXScreen(const std::string& options) {
+TScreenRun PlayOnXScreen(const std::string& options, bool inWindow) {
     XScreenHome screen;
     ScopedTempDir& home = screen.home;
     const std::string script = home.OS("shoot.sh");
@@ -62,14 +65,32 @@ TScreenRun PlayOnXScreen(const std::string& options) {
         "shoot \"$3\"\n"
         "sleep 0.5\n"
         "shoot \"$4\"\n"
+        // The left end of the cloud's white in row 20 of the game in its
+        // window, -1 without.
+        "cloud() {\n"
+        "  pamcut -left 80 -top 140 -width 400 -height 1 \"$1\" 2>/dev/null | tail -c 1200 | od -An -tu1 -v |\n"
+        "    awk '{ for (i = 1; i <= NF; i++) v[n++] = $i }\n"
+        "      END { for (x = 0; x < 400; x++) if (v[3*x] > 235 && v[3*x+1] > 235 && v[3*x+2] > 235) { print x; exit "
+        "}\n"
+        "            print -1 }'\n"
+        "}\n"
+        "if [ -n \"$6\" ]; then\n"
+        "  from=$(cloud \"$3\"); cp \"$4\" \"$6\"; i=0\n"
+        "  while [ $(( $(cloud \"$6\") - from )) -lt 5 ] && [ $i -lt 40 ]; do\n"
+        "    sleep 0.25; shoot \"$6\"; i=$((i + 1))\n"
+        "  done\n"
+        "fi\n"
         "kill -TERM $pid; wait $pid\n");
     const std::string shot = home.OS("screen.ppm"), laterShot = home.OS("later.ppm");
+    const std::string driftShot = inWindow ? home.OS("drifted.ppm") : std::string();
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
     const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
-                                "' '" + demo + "' '" + shot + "' '" + laterShot + "' '" + options + "' >/dev/null 2>&1";
+                                "' '" + demo + "' '" + shot + "' '" + laterShot + "' '" + options + "' '" + driftShot +
+                                "' >/dev/null 2>&1";
     TScreenRun run;
     run.ran = std::system(command.c_str()) == 0;
-    run.read = run.ran && run.screen.Read(ReadBytes(shot)) && run.later.Read(ReadBytes(laterShot));
+    run.read = run.ran && run.screen.Read(ReadBytes(shot)) && run.later.Read(ReadBytes(laterShot)) &&
+               (!inWindow || run.drifted.Read(ReadBytes(driftShot)));
     run.log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
     return run;
 }
@@ -85,11 +106,12 @@ constexpr uint32_t kShadedLawn = 0x23461E;
 class PlayerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        TScreenRun run = PlayOnXScreen("-w");
+        TScreenRun run = PlayOnXScreen("-w", true);
         ran = run.ran;
         read = run.read;
         screen = run.screen;
         later = run.later;
+        drifted = run.drifted;
         log = run.log;
     }
     void SetUp() override {
@@ -98,7 +120,7 @@ protected:
     }
 
     static inline bool ran = false, read = false;
-    static inline Screenshot screen, later;
+    static inline Screenshot screen, later, drifted;
     static inline std::string log;
 };
 
@@ -145,7 +167,7 @@ TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
     EXPECT_NE(beside, 0x462D19u);
 }
 
-// The game's script moves the cloud one pixel a tick: half a second later it
+// The game's script moves the cloud one pixel a tick: a little later it
 // stands further right. Row 20 of the game lies above the painted cloud and
 // the sun and left of the inventory, so the white there is the cloud's.
 TEST_F(PlayerWindow, TheCloudDriftsAcrossTheSky) {
@@ -156,9 +178,9 @@ TEST_F(PlayerWindow, TheCloudDriftsAcrossTheSky) {
         }
         return -1;
     };
-    const int first = cloudLeft(screen), second = cloudLeft(later);
+    const int first = cloudLeft(screen), second = cloudLeft(drifted);
     ASSERT_GE(first, 0) << "no cloud in the sky";
-    ASSERT_GE(second, 0) << "no cloud in the sky half a second later";
+    ASSERT_GE(second, 0) << "no cloud in the sky later";
     EXPECT_GE(second - first, 5) << first << " then " << second;
 }
 
@@ -224,7 +246,7 @@ TEST_F(PlayerWindow, TheLanternIsDrawnAsALitModelWhereItStands) {
 // covers the screen and the game fills its width, 640x360 scaled by 1.25 to
 // 800x450 between black bars of 75 rows above and below.
 TEST(PlayerFullScreen, TheGameFillsABareXScreenLetterboxed) {
-    const TScreenRun run = PlayOnXScreen("");
+    const TScreenRun run = PlayOnXScreen("", false);
     ASSERT_TRUE(run.ran);
     ASSERT_TRUE(run.read);
     const Screenshot& screen = run.screen;

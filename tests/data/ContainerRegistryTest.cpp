@@ -256,7 +256,8 @@ TEST_F(ContainerRegistry, MovieEntriesMapToTheirVVFiles) {
         EXPECT_FALSE(MakeIndexedName(other, name)) << other;
 
     mkdir(fDir.OS("movies").c_str(), 0700);
-    const std::string movie = std::string(400, 'm') + "tail";
+    std::string movie(400, 'm');
+    movie += "tail";
     WriteBytes(fDir.OS("movies/vv003"), movie);
     const std::wstring key = L"MovieKey42";
     ASSERT_TRUE(ScrambleFileHeader(fDir.Engine("movies/vv003"), key));

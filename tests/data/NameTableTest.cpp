@@ -101,7 +101,9 @@ TEST(NameTable, SpelledNamesCompareTheirOwnBytesOnly) {
                 other[at] = char(other[at] ^ 0x20);
                 EXPECT_FALSE(spelled.Is(other.data(), length)) << other;
             }
-            if (length > 0) EXPECT_FALSE(spelled.Is(text.data(), length - 1)) << name;
+            if (length > 0) {
+                EXPECT_FALSE(spelled.Is(text.data(), length - 1)) << name;
+            }
             EXPECT_FALSE(spelled.Is(text.data(), length + 1)) << name;
         }
     }
@@ -163,7 +165,9 @@ TEST(NameTable, GuessedIdsAreThoseLookedUp) {
         const int32_t id = run.Id(guesses, i, name.c_str(), name.size(), child ? &within : nullptr);
         const int32_t expected = GetXMLNameIdFromRange(name.c_str(), int32_t(name.size()));
         EXPECT_EQ(id, expected) << name << " at " << i;
-        if (child) EXPECT_EQ(within, &guesses.Of(expected)) << name;
+        if (child) {
+            EXPECT_EQ(within, &guesses.Of(expected)) << name;
+        }
         ++checked;
     };
     // Elements of three shapes, each mostly repeating the one before it,

@@ -141,7 +141,12 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     });
     WriteBytes(dir.OS("large.qzb"), file);
     LogCapture log;
-    ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << log.Text();
+    {
+        // Runs load apart only from three threads on; the machine may have
+        // fewer cores.
+        TSpreadThreadsOverride spread(4);
+        ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << log.Text();
+    }
     EXPECT_TRUE(log.Contains("runs of objects loaded apart")) << log.Text();
     EXPECT_FALSE(log.Contains(": 0 of")) << log.Text();
     EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>{});

@@ -651,7 +651,9 @@ TEST(QbinPlans, EveryTextOfABodyAsPlannedLiesInItsObjectsMemory) {
             EXPECT_EQ(texts.borrowed, texts.set);
         else
             counted = i > 0 && texts.borrowed < texts.set;
-        if (name == bodies[1].what) EXPECT_TRUE(counted);
+        if (name == bodies[1].what) {
+            EXPECT_TRUE(counted);
+        }
     }
 }
 

@@ -584,7 +584,9 @@ TEST(ProfilerTest, LuaProfileSeparatesCallSites) {
     for (const TNode& node : nodes) {
         // top is called from C: Lua knows no name for it.
         if (node.parent == "=prof:0") leafSites.push_back(node.name);
-        if (node.children == 0) EXPECT_DOUBLE_EQ(node.total, node.self) << node.name;
+        if (node.children == 0) {
+            EXPECT_DOUBLE_EQ(node.total, node.self) << node.name;
+        }
         EXPECT_GE(node.total + 1e-9, node.self);
     }
     // One node per calling line: 3, 4 and the loop's 5 (called three times).

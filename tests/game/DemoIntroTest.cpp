@@ -88,14 +88,19 @@ TEST_F(DemoIntro, PlaysFullScreenBeforeTheGameStarts) {
 
 // A movie that is not full screen lies over the scene in its own rectangle:
 // the intro's 320 x 180 pictures centred on the 640 x 360 frame, the scene
-// around them drawn as before, and the game going on frame by frame.
+// around them drawn as before, and the game going on frame by frame. The
+// movie loops until ten frames have shown it, however slow the machine, and
+// then ends by itself.
 TEST_F(DemoIntro, AMovieNotFullScreenPlaysOverTheSceneInItsOwnRectangle) {
     GameStartHooks().playIntro = [](const std::wstring&) {};
     std::vector<uint8_t> sceneCorner, sceneInside, insideAfter;
+    constexpr int kFramesWanted = 10;
+    constexpr double kDeadline = 120;
     int framesWithMovie = 0, insideShown = 0, cornerKept = 0, edgesRight = 0;
     uint32_t startedAt = 0, endedAt = 0;
     std::chrono::steady_clock::time_point started;
     double played = 0;
+    bool looped = false;
     auto same = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         if (a.size() != b.size() || a.empty()) return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -112,6 +117,10 @@ TEST_F(DemoIntro, AMovieNotFullScreenPlaysOverTheSceneInItsOwnRectangle) {
                           control->PlayMovie(L"movies\\intro.mkv", false, 1);
                           EXPECT_TRUE(control->IsMoviePlaying());
                           EXPECT_FALSE(control->IsMovieFullScreen());
+                          if (TMovie* movie = control->GetMovie()) {
+                              movie->SetLoop(true);
+                              looped = movie->IsLooping();
+                          }
                           startedAt = n;
                           started = std::chrono::steady_clock::now();
                           return true;
@@ -129,8 +138,9 @@ TEST_F(DemoIntro, AMovieNotFullScreenPlaysOverTheSceneInItsOwnRectangle) {
                       const bool shown = IsIntroGround(FramePixels(170, 100, 1, 1));
                       // Frames before the first picture is decoded show nothing
                       // of it yet.
-                      if (framesWithMovie == 0 && !shown) return Since(started) < 10;
-                      ++framesWithMovie;
+                      if (framesWithMovie == 0 && !shown) return Since(started) < kDeadline;
+                      if (++framesWithMovie == kFramesWanted && control->GetMovie())
+                          control->GetMovie()->SetLoop(false);
                       if (shown) ++insideShown;
                       if (same(FramePixels(20, 20, 1, 1), sceneCorner)) ++cornerKept;
                       // The rectangle's edges: the movie's ground just inside
@@ -138,20 +148,21 @@ TEST_F(DemoIntro, AMovieNotFullScreenPlaysOverTheSceneInItsOwnRectangle) {
                       if (IsIntroGround(FramePixels(161, 91, 1, 1)) && IsIntroGround(FramePixels(478, 268, 1, 1)) &&
                           !IsIntroGround(FramePixels(158, 88, 1, 1)) && !IsIntroGround(FramePixels(481, 271, 1, 1)))
                           ++edgesRight;
-                      return Since(started) < 10;
+                      return Since(started) < kDeadline;
                   }),
               kExitOk);
     const std::string log = Log();
     ASSERT_FALSE(sceneCorner.empty());
     // The scene under the rectangle is not the movie's ground to begin with.
     EXPECT_FALSE(IsIntroGround(sceneInside));
-    EXPECT_GE(framesWithMovie, 10) << log;
+    EXPECT_TRUE(looped);
+    EXPECT_GE(framesWithMovie, kFramesWanted) << log;
     EXPECT_GE(insideShown, framesWithMovie - 2) << log;
     EXPECT_GE(edgesRight, framesWithMovie - 2) << log;
     EXPECT_EQ(cornerKept, framesWithMovie) << log;
+    // It ended by itself, after at least its own two seconds.
     EXPECT_GT(endedAt, 0u);
     EXPECT_GT(played, 1.8);
-    EXPECT_LT(played, 6.0);
     // Once it is over the scene shows where it lay.
     ASSERT_FALSE(insideAfter.empty());
     EXPECT_FALSE(IsIntroGround(insideAfter));

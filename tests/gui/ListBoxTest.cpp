@@ -280,10 +280,12 @@ TEST_F(ListBoxTest, RowsStartBelowThePaddingAndFollowThePaneScroll) {
     list->SelectIndex(2, true);  // an insertion does not
     EXPECT_EQ(pane->GetScrollOffset().second, scrolled);
 
-    // The pointer finds rows through the offset.
-    Event move = MakeEvent(kEventMouseMove, 10, 8);
+    // The pointer finds rows through the offset: over the middle of the
+    // first whole row in view, whatever height the GUI font gives a row.
+    const int64_t inView = -scrolled / kRow + 1;
+    Event move = MakeEvent(kEventMouseMove, 10, pane->y + list->y + list->RowTop(inView) + kRow / 2);
     root->DispatchEvent(move);
-    EXPECT_EQ(list->hoveredRow, -scrolled / kRow);
+    EXPECT_EQ(list->hoveredRow, inView);
 
     // Drawn rows start where the offset puts them, and stop below the list.
     GuiDrawOrigin = {0, 0};

@@ -47,12 +47,17 @@ public:
     // memory a loaded object keeps behind its values for the texts it was
     // loaded with, so that a load makes one allocation per object rather
     // than one per text). Answers the bytes taken. A later assignment gives
-    // the text a buffer of its own; a move out of it copies.
+    // the text a buffer of its own; a move out of it copies. Without a place
+    // the text takes a buffer of its own and nothing is taken.
     // Inline: a load places every name and text so.
     size_t AssignRangeAt(const char* first, const char* end, char* place) {
         const size_t total = RangeBytes(first, end);
         if (total == 0) {
             Free();
+            return 0;
+        }
+        if (!place) {
+            AssignRange(first, end);
             return 0;
         }
         // Placed before the old buffer goes: the range may lie in it.

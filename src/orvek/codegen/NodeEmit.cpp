@@ -465,7 +465,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
         // float or double lives in a register of its own kind.
         const bpType& receiverType = receiver->ResultType();
         const bool real = receiverType.kind == kTypeFloat || receiverType.kind == kTypeDouble;
-        TOp object = InRegister(emit, emit.fValue, real ? receiverType.kind : kTypeClass);
+        TOp object = InRegister(emit, emit.fValue, uint8_t(real ? receiverType.kind : int32_t(kTypeClass)));
         if ((receiverType.IsRefCounted() || receiverType.kind == kTypeIntPtr) && !TakesNullReceiver(function))
             emit.EmitNullCheck(object);
         receiverReg = int32_t(object.fReg);

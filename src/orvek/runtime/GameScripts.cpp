@@ -114,9 +114,11 @@ bool ParseInto(const std::string& text, const std::wstring& name, CompileResult&
 // order the parts were read, with the stored body.
 ClassDef* MakeActionPartClass(std::vector<TStoredPart>& parts) {
     std::string text = "class __ActionPartsOQ {\n";
-    for (const TStoredPart& part : parts)
-        text += std::string("static ") + (part.condition ? "bool" : "void") + " __ap" + std::to_string(part.partId) +
-                "() { }\n";
+    for (const TStoredPart& part : parts) {
+        text += part.condition ? "static bool __ap" : "static void __ap";
+        text += std::to_string(part.partId);
+        text += "() { }\n";
+    }
     text += "}\n";
     CompileResult result;
     if (!ParseInto(text, L"action parts", result) || result.classes.size() != 1) {

@@ -100,8 +100,8 @@ TEST_F(BonesTest, SkeletonFilesAreRecognisedByTheirTokenOrTheirRoot) {
         bool skeleton;
     } cases[] = {
         // The token at byte 19 is enough; the rest need not even be JSON.
-        {std::string(19, ' ') + "\"skeleton\" broken", true},
-        {std::string(20, ' ') + "\"skeleton\" broken", false},
+        {std::string(19, ' ').append("\"skeleton\" broken"), true},
+        {std::string(20, ' ').append("\"skeleton\" broken"), false},
         {R"({"bones": [], "x": 1, "skeleton": {}})", true},
         {R"({"bones": [], "x": 1, "notskeleton": {}})", false},
         // The token alone decides, whatever the root.
