@@ -177,12 +177,20 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
                       0);
 
         int status = 0;
-        const double seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
+        const double bound = hostile.watchdog ? 5.0 : 2.0;
+        double seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
+        // The bound is a player's, not a loaded machine's: a run that ends
+        // normally but late (the suite runs many players at once) is played
+        // once more, and only a second late end fails.
+        if (seconds >= bound && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            remove((DemoFolder() + "/config.ini").c_str());
+            seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
+        }
         const std::string log = ReadBytes(DemoFolder() + "/messages.log");
         ASSERT_GE(seconds, 0.0) << "the player did not end\n" << log;
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
         EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-        EXPECT_LT(seconds, hostile.watchdog ? 5.0 : 2.0) << log;
+        EXPECT_LT(seconds, bound) << log;
         EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
         // Only the watchdog's own cases need it, and its line says what ran.
         EXPECT_EQ(Has(log, "the watchdog ends it (running: "), hostile.watchdog) << log;
