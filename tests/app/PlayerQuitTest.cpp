@@ -136,7 +136,9 @@ protected:
         const auto asked = std::chrono::steady_clock::now();
         if (by == EQuitBy::kSigterm) kill(pid, SIGTERM);
         if (by == EQuitBy::kSigint) kill(pid, SIGINT);
-        if (by == EQuitBy::kWindowClosed) EXPECT_TRUE(CloseWindowOf(display, pid)) << "the player shows no window";
+        if (by == EQuitBy::kWindowClosed) {
+            EXPECT_TRUE(CloseWindowOf(display, pid)) << "the player shows no window";
+        }
         if (!WaitForExit(pid, status, std::chrono::seconds(60))) return -1;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     }
@@ -170,11 +172,12 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
             args.insert(args.end(), {"-net", "-deb", "127.0.0.1:" + std::to_string(tool->Port())});
         }
         args.push_back(game);
-        if (hostile.silentMovie)
+        if (hostile.silentMovie) {
             ASSERT_EQ(system(("ffmpeg -v quiet -f lavfi -i anullsrc=r=48000:cl=mono -t 30 -c:a libvorbis " +
                               games.OS("silent.ogg") + " </dev/null")
                                  .c_str()),
                       0);
+        }
 
         int status = 0;
         const double bound = hostile.watchdog ? 5.0 : 2.0;

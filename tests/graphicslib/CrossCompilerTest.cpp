@@ -562,9 +562,10 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
                     continue;
                 std::string output;
                 EXPECT_EQ(RunShell(command, &output), 0) << target << "\n" << output << text;
-                if (target == kTargetHlsl3 || target == kTargetHlsl4)
+                if (target == kTargetHlsl3 || target == kTargetHlsl4) {
                     EXPECT_FALSE(TranslateGlslStage(vertex, fragment, isFragment, target, true, errors).empty())
                         << errors;
+                }
             }
         }
     }

@@ -147,7 +147,9 @@ TEST(ShaderConstantBuffer, IntegersKeepTheirBitsAndMatricesArriveTransposed) {
     p.SetMat3("mvp", m3);  // transposed, a register (four slots) a row
     const int order3[11] = {0, 3, 6, -1, 1, 4, 7, -1, 2, 5, 8};
     for (int k = 0; k < 11; ++k)
-        if (order3[k] >= 0) EXPECT_EQ(p.VertexFloat(k), float(50 + order3[k])) << k;
+        if (order3[k] >= 0) {
+            EXPECT_EQ(p.VertexFloat(k), float(50 + order3[k])) << k;
+        }
     EXPECT_EQ(p.VertexFloat(11), float(order[11]));
 
     float bones[48];

@@ -155,8 +155,9 @@ TEST(LuaParser, AnUnclosedLongStringGivesAShortMessage) {
     for (const LuaSyntaxError& error : front.Errors()) {
         const std::string& message = error.message;
         EXPECT_LE(message.size(), kMaxDiagnosticBytes + 3);
-        if (message.size() > 3 && message.substr(message.size() - 3) == "...")
+        if (message.size() > 3 && message.substr(message.size() - 3) == "...") {
             EXPECT_NE(static_cast<unsigned char>(message[message.size() - 4]), 0xC3) << message;
+        }
     }
 }
 

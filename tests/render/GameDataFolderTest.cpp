@@ -204,7 +204,9 @@ TEST_F(GameDataFolderTest, FilesAModelNamesStayInsideTheModelsFolder) {
             TModel3DCache::Instance().Load(UTF8ToWide(("models\\" + c.file).c_str()), TQulObjRef(), false);
         // An OBJ without its materials still has its triangle.
         EXPECT_EQ(model != nullptr, c.loads) << log.Text();
-        if (model) EXPECT_EQ(model->GetScene()->mNumMeshes, 1u);
+        if (model) {
+            EXPECT_EQ(model->GetScene()->mNumMeshes, 1u);
+        }
     }
     EXPECT_FALSE(watch.Opened(Outside("secret.bin"))) << watch.Text();
     EXPECT_FALSE(watch.Opened(Outside("secret.mtl"))) << watch.Text();
