@@ -188,7 +188,9 @@ void TDownloads::Poll() {
         }
         try {
             if (download->fileCallback) download->fileCallback();
-            if (download->memoryCallback) download->memoryCallback(download->data);
+            // An error page is no content: a failed memory download hands
+            // over nothing, as a failed file download leaves no file.
+            if (download->memoryCallback) download->memoryCallback(succeeded ? download->data : std::string());
         } catch (const std::exception& error) {
             if (LogLevel >= 0)
                 LogMessage(0, L"The callback of the download of %s failed: %s", Wide(download->url).c_str(),

@@ -9,6 +9,7 @@
 // redirects. A file download writes beside its target under a temporary name
 // and renames it over the target only when the transfer succeeded (an HTTP
 // status below 400); otherwise no file is left and an older one is kept.
+// A memory download that fails so hands its callback no bytes at all.
 #include <cstddef>
 #include <functional>
 #include <memory>

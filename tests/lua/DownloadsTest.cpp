@@ -92,6 +92,8 @@ TEST_F(DownloadsTest, EachDownloadCallsBackOnceSuccessOrFailure) {
     EXPECT_EQ(received["slow"], "hello, world\n");
     EXPECT_EQ(received["empty"], "");
     EXPECT_EQ(received["refused"], "");
+    // The server's error page is not handed over as if it were the content.
+    EXPECT_EQ(received["missing"], "");
     EXPECT_EQ(ReadBytes(dir.OS("out/big.bin")), ReadBytes(dir.OS("site/big.bin")));
     // The 404 leaves no file, and no part file either.
     EXPECT_FALSE(Exists(dir.OS("out/absent.bin")));

@@ -1,7 +1,8 @@
 #pragma once
-// A web server on loopback for the download and curl tests: the Python
-// script data/http_server.py on a free port, over TLS with a certificate
-// the test makes, killed (by its own process id) at the end.
+// A web server on loopback for the download and curl tests of both script
+// languages: the Python script tests/lua/data/http_server.py on a free
+// port, over TLS with a certificate the test makes, killed (by its own
+// process id) at the end.
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,7 +29,7 @@ inline bool Exists(const std::string& path) {
 class TWebServer {
 public:
     TWebServer(const std::string& root, const std::string& portFile, const std::string& cert = {}) {
-        const std::string script = std::string(QM_TEST_DATA_DIR) + "/http_server.py";
+        const std::string script = std::string(QM_SOURCE_DIR) + "/tests/lua/data/http_server.py";
         std::vector<std::string> args{"/usr/bin/python3", script, root, portFile};
         if (!cert.empty()) args.push_back(cert);
         std::vector<char*> argv;
