@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <random>
@@ -1125,6 +1128,64 @@ TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
         })) << Log();
         EXPECT_EQ(text, completed);
     }
+}
+
+// The Animations panel opened with its letter in the default 640 x 360
+// window: the preview area and its report lie inside the panel, one above
+// the other, and the preview's frame is drawn whole inside the area (its
+// corners in the frame's colour), a smaller square when the area is smaller than 256 pixels.
+TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
+    struct Box {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    auto global = [](Component* c) {
+        int32_t x = 0, y = 0;
+        c->LocalToGlobal(x, y);
+        return Box{x, y, int32_t(c->width), int32_t(c->height)};
+    };
+    auto inside = [](const Box& inner, const Box& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    Box area, preview, report;
+    std::vector<std::array<uint8_t, 3>> corners;
+    ASSERT_TRUE(Session({
+        Act([](TDevTools&) { PushTyped("n"); }),
+        PanelOpen(9),
+        // The report is written on the preview's first draw.
+        WaitFor([](TDevTools& tools) { return Widgets<Label>(tools).at(0)->GetText() != "\n\n\n\n\n\n"; }),
+        Act([](TDevTools&) {}),
+        Act([&](TDevTools& tools) {
+            area = global(tools.GetContentArea());
+            preview = global(Widgets<OverrideableComponent>(tools).at(0));
+            report = global(Widgets<Label>(tools).at(0));
+            const int32_t box = std::min({256, preview.width - 2, preview.height - 2});
+            // The frame runs one pixel outside the box, which starts one pixel in.
+            for (auto [x, y] : {std::pair{preview.x, preview.y}, {preview.x + box + 1, preview.y},
+                                {preview.x, preview.y + box + 1}, {preview.x + box + 1, preview.y + box + 1}}) {
+                // Lines may land a pixel either side of their coordinate:
+                // the most saturated pixel around the corner stands for it.
+                const std::vector<uint8_t> p = FramePixels(x - 1, y - 1, 3, 3);
+                std::array<uint8_t, 3> best{};
+                for (size_t i = 0; i + 3 < p.size(); i += 4)
+                    if (std::abs(p[i] - p[i + 2]) > std::abs(best[0] - best[2])) best = {p[i], p[i + 1], p[i + 2]};
+                corners.push_back(best);
+            }
+        }),
+    })) << Log();
+    EXPECT_GT(preview.width, 2);
+    EXPECT_GT(preview.height, 2);
+    EXPECT_TRUE(inside(preview, area)) << preview.x << "," << preview.y << " " << preview.width << "x"
+                                       << preview.height << " in " << area.x << "," << area.y << " " << area.width
+                                       << "x" << area.height;
+    EXPECT_TRUE(inside(report, area)) << report.y << "+" << report.height << " in " << area.y << "+" << area.height;
+    EXPECT_LE(preview.y + preview.height, report.y);
+    ASSERT_EQ(corners.size(), 4u);
+    // The frame's colour stands out of the grey panel.
+    for (const auto& rgb : corners)
+        EXPECT_GT(std::abs(int(rgb[0]) - int(rgb[2])), 60)
+            << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]) << " at a corner of " << preview.width << "x"
+            << preview.height;
 }
 
 // Random clicks, double clicks, drags, wheel turns, keys and typed letters

@@ -519,6 +519,10 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
     auto* right = new AlignSizer(1);
     c.row->AddSizer(right);
     auto* preview = new OverrideableComponent();
+    // The area asks for the full box and its frame; the column gives it what
+    // the report under it leaves.
+    static constexpr int32_t kPreviewBox = 256;
+    preview->SetPreferredSize(kPreviewBox + 2, kPreviewBox + 2);
     auto* text = new Label("\n\n\n\n\n\n");
     // The report's lines are longer than a narrow column is wide.
     text->EnableWordWrap();
@@ -530,12 +534,15 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
         const int32_t count = int32_t(GetAnimationCount());
         if (*chosen >= count) *chosen = count - 1;
         std::vector<std::wstring> lines;
-        if (*chosen >= 0)
+        if (*chosen >= 0) {
             // The frame runs one pixel outside the box: the box starts one
-            // pixel in, so the frame's top and left stay inside the clip.
+            // pixel in and ends one before the area's far edges, so the whole
+            // frame stays inside the clip. A small window shrinks the box.
+            const int32_t box = std::min({kPreviewBox, int32_t(preview->width) - 2, int32_t(preview->height) - 2});
             DrawAnimationPreview(size_t(*chosen),
-                                 TRect(int32_t(GuiDrawOrigin.x) + 1, int32_t(GuiDrawOrigin.y) + 1, 256, 256), 0xFF0000,
+                                 TRect(int32_t(GuiDrawOrigin.x) + 1, int32_t(GuiDrawOrigin.y) + 1, box, box), 0xFF0000,
                                  0.6f, lines, true);
+        }
         std::string joined;
         for (const std::wstring& line : lines) joined += ToUTF8(line) + "\n";
         text->SetText(joined);

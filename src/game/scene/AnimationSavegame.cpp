@@ -172,7 +172,9 @@ void DrawAnimationPreview(size_t position, const TRect& rect, uint32_t colour, f
     }
     TGAnimation& animation = *running[position];
     if (TSceneCanvas* canvas = GetSceneCanvas()) {
-        constexpr int32_t kBox = 256;
+        // The box is the rectangle's shorter side: a tools panel smaller than
+        // the usual 256 pixels gets a smaller square rather than a cut one.
+        const int32_t kBox = std::max(0, std::min(rect.width, rect.height));
         const float left = static_cast<float>(rect.x - 1), top = static_cast<float>(rect.y - 1);
         const float right = static_cast<float>(rect.x + kBox), bottom = static_cast<float>(rect.y + kBox);
         canvas->BeginLineBatch();
