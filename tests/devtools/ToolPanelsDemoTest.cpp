@@ -1161,8 +1161,10 @@ TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
             report = global(Widgets<Label>(tools).at(0));
             const int32_t box = std::min({256, preview.width - 2, preview.height - 2});
             // The frame runs one pixel outside the box, which starts one pixel in.
-            for (auto [x, y] : {std::pair{preview.x, preview.y}, {preview.x + box + 1, preview.y},
-                                {preview.x, preview.y + box + 1}, {preview.x + box + 1, preview.y + box + 1}}) {
+            for (auto [x, y] : {std::pair{preview.x, preview.y},
+                                {preview.x + box + 1, preview.y},
+                                {preview.x, preview.y + box + 1},
+                                {preview.x + box + 1, preview.y + box + 1}}) {
                 // Lines may land a pixel either side of their coordinate:
                 // the most saturated pixel around the corner stands for it.
                 const std::vector<uint8_t> p = FramePixels(x - 1, y - 1, 3, 3);
@@ -1175,9 +1177,8 @@ TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
     })) << Log();
     EXPECT_GT(preview.width, 2);
     EXPECT_GT(preview.height, 2);
-    EXPECT_TRUE(inside(preview, area)) << preview.x << "," << preview.y << " " << preview.width << "x"
-                                       << preview.height << " in " << area.x << "," << area.y << " " << area.width
-                                       << "x" << area.height;
+    EXPECT_TRUE(inside(preview, area)) << preview.x << "," << preview.y << " " << preview.width << "x" << preview.height
+                                       << " in " << area.x << "," << area.y << " " << area.width << "x" << area.height;
     EXPECT_TRUE(inside(report, area)) << report.y << "+" << report.height << " in " << area.y << "+" << area.height;
     EXPECT_LE(preview.y + preview.height, report.y);
     ASSERT_EQ(corners.size(), 4u);

@@ -67,8 +67,8 @@ void AppendAnimationReport(size_t position, std::vector<std::wstring>& lines);
 std::wstring FormatGraphicsMemory(int64_t size);
 // The developer tool's preview: a square box as large as the rectangle's
 // shorter side, framed one pixel outside the rectangle's position, the
-// current frame (or, when asked, the first one) shrunk to fit and drawn into it, and the animation's report appended; "Invalid
-// Animation" for a position outside the list.
+// current frame (or, when asked, the first one) shrunk to fit and drawn into it, and the animation's report appended;
+// "Invalid Animation" for a position outside the list.
 void DrawAnimationPreview(size_t position, const TRect& rect, uint32_t colour, float alpha,
                           std::vector<std::wstring>& lines, bool showFirstFrame);
 
