@@ -111,6 +111,10 @@ public:
     // A complete list or composite value of one field (type codes 6 to 15,
     // 18, 20). The sink may take the value over.
     virtual bool Value(int32_t nameId, int32_t type, void* value) = 0;
+    // The types of the values Value receives.
+    static bool IsValueType(int32_t type) {
+        return (type >= kFieldRectList && type <= kFieldSprite) || type == kFieldTextList || type == kFieldBoolList;
+    }
     // The type of a field of the object being read, or -1 when the next
     // element is no field of an object the loader reads. The XML reader
     // decodes list and composite elements by it.
