@@ -495,6 +495,23 @@ void BM_RealShapedLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_RealShapedLoads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The real-shaped project's QBIN load against inflate + one pass alone, in
+// the same iteration (ratio_vs_inflate as in BM_RealShapedLoads): quicker
+// to repeat, and a profile of it shows the QBIN load only.
+void BM_RealShapedQbinVsInflate(benchmark::State& state) {
+    TRealShaped& r = RealShaped();
+    std::string payload(r.qbinPayload.size(), '\0');
+    InflateAndPass(r.qbinBytes, payload);
+    TSpans qbin, inflate;
+    for (auto _ : state) {
+        if (!LoadRealShaped(r.qbinPath, qbin)) state.SkipWithError("the QBIN project did not load");
+        inflate.Time([&] { InflateAndPass(r.qbinBytes, payload); });
+    }
+    benchclocks::PublishRatio(state, "ratio_vs_inflate", "qbin", qbin, "inflate", inflate);
+    state.counters["objects"] = r.objects;
+}
+BENCHMARK(BM_RealShapedQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // A sink that takes every call: what the token walk costs by itself.
 class TAcceptingSink : public TProjectSink {
 public:

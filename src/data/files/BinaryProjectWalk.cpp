@@ -883,6 +883,23 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, TPlannedBody& body, st
     in = own;
 }
 
+// A list token of values of fixed size (elementBytes each) for the calls
+// one by one: its name id into id, its values into list and to the sink
+// (accepted: whether it took them). False when the token is cut off.
+template <typename TSink, typename T>
+[[gnu::always_inline]] inline bool ReadFixedListToken(TCursor& in, TSink& sink, int32_t& id, bool& accepted,
+                                                      std::vector<T>& list, int32_t type, size_t elementBytes) {
+    if (!in.I32(id)) return false;
+    if (sink.WantsValueContent()) {
+        if (!ReadFixedList(in, list)) return false;
+        accepted = sink.Value(id, type, &list);
+    } else {
+        if (!in.SkipFixedList(elementBytes)) return false;
+        accepted = sink.Value(id, type, nullptr);
+    }
+    return true;
+}
+
 // Made for the loader itself too: its calls then go straight to it, and its
 // inline ones are made in place, with no value handed through memory per
 // token. The loader also takes what its plans foresee whole, straight into
@@ -1039,33 +1056,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 if (ok) accepted = sink.Value(id, kFieldTextList, nullptr);
             }
             break;
-        case kOpFloatList:
-            if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
-                ok = ReadFixedList(in, floats);
-                if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
-            } else if ((ok = in.SkipFixedList(4))) {
-                accepted = sink.Value(id, kFieldFloatList, nullptr);
-            }
-            break;
-        case kOpIntList:
-            if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
-                ok = ReadFixedList(in, ints);
-                if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
-            } else if ((ok = in.SkipFixedList(4))) {
-                accepted = sink.Value(id, kFieldIntList, nullptr);
-            }
-            break;
-        case kOpPointList:
-            if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
-                ok = ReadFixedList(in, points);
-                if (ok) accepted = sink.Value(id, kFieldPointList, &points);
-            } else if ((ok = in.SkipFixedList(8))) {
-                accepted = sink.Value(id, kFieldPointList, nullptr);
-            }
-            break;
+        case kOpFloatList: ok = ReadFixedListToken(in, sink, id, accepted, floats, kFieldFloatList, 4); break;
+        case kOpIntList: ok = ReadFixedListToken(in, sink, id, accepted, ints, kFieldIntList, 4); break;
+        case kOpPointList: ok = ReadFixedListToken(in, sink, id, accepted, points, kFieldPointList, 8); break;
         case kOpPathList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
@@ -1084,15 +1077,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 accepted = sink.Value(id, kFieldSpriteList, nullptr);
             }
             break;
-        case kOpRectList:
-            if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
-                ok = ReadFixedList(in, rects);
-                if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
-            } else if ((ok = in.SkipFixedList(16))) {
-                accepted = sink.Value(id, kFieldRectList, nullptr);
-            }
-            break;
+        case kOpRectList: ok = ReadFixedListToken(in, sink, id, accepted, rects, kFieldRectList, 16); break;
         case kOpSprite: {
             if (!(ok = in.I32(id))) break;
             if (!sink.WantsValueContent()) {
