@@ -101,7 +101,8 @@ class TLowering {
 public:
     TLowering(x86::Compiler& cc, const TItem& item) : cc(cc), fItem(item), fFunc(*item.fFunc) {}
 
-    void Run() {
+    // The function's entry label.
+    Label Run() {
         FuncNode* node = cc.addFunc(SignatureOf(fFunc.fResults, fFunc.fArgs));
         fGp.resize(fFunc.fRegs.size() + 1);
         fXmm.resize(fFunc.fRegs.size() + 1);
@@ -139,6 +140,7 @@ public:
             if (insn->fCode == TCode::Label) insn->fMark = cc.newLabel().id();
         for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext) Lower(*insn);
         cc.endFunc();
+        return node->label();
     }
 
 private:
@@ -761,12 +763,11 @@ private:
 
 }  // namespace
 
-void* TContext::Generate(TItem* item) {
-    if (!item || item->fKind != TItemKind::Func) return Fail("only functions are generated"), nullptr;
-    TFunc& func = *item->fFunc;
-    if (func.fEntry) return func.fEntry;
+bool TContext::Generatable(TItem* item) {
+    if (!item || item->fKind != TItemKind::Func) return Fail("only functions are generated");
+    const TFunc& func = *item->fFunc;
     if (!item->fModule->fLinked || !item->fCell)
-        return Fail("function '" + item->fName + "' is generated before its module is linked"), nullptr;
+        return Fail("function '" + item->fName + "' is generated before its module is linked");
     // Imports of other modules are bound only by Link: a reference still
     // unbound here would be generated as a null address.
     for (const TInsn* insn = func.fFirst; insn; insn = insn->fNext)
@@ -774,24 +775,64 @@ void* TContext::Generate(TItem* item) {
             if (op.fKind == TOpKind::Ref && op.fItem->fKind != TItemKind::Proto) {
                 const TTarget target = Resolve(op.fItem);
                 if (!target.fFunc && !target.fAddress)
-                    return Fail("function '" + item->fName + "': '" + op.fItem->fName + "' is not linked"), nullptr;
+                    return Fail("function '" + item->fName + "': '" + op.fItem->fName + "' is not linked");
             }
+    return true;
+}
 
+void* TContext::Generate(TItem* item) {
+    if (item && item->fKind == TItemKind::Func && item->fFunc->fEntry) return item->fFunc->fEntry;
+    if (!Generate(std::vector<TItem*>{item})) return nullptr;
+    return item->fFunc->fEntry;
+}
+
+bool TContext::Generate(const std::vector<TItem*>& items) {
+    std::vector<TItem*> todo;
+    for (TItem* item : items) {
+        if (item && item->fKind == TItemKind::Func && item->fFunc->fEntry) continue;
+        if (!Generatable(item)) return false;
+        todo.push_back(item);
+    }
+    if (todo.empty()) return true;
+    // The functions share one compiler and one block of executable memory:
+    // set-up, register allocator and allocation are paid once, not per
+    // function.
     CodeHolder code;
     code.init(fImpl->fRuntime.environment());
     TErrors errors;
     code.setErrorHandler(&errors);
     x86::Compiler cc(&code);
-    TLowering(cc, *item).Run();
+    std::vector<std::pair<Label, Label>> ranges;
+    ranges.reserve(todo.size());
+    for (TItem* item : todo) {
+        const Label start = TLowering(cc, *item).Run();
+        const Label end = cc.newLabel();
+        cc.bind(end);
+        ranges.emplace_back(start, end);
+        if (!errors.fText.empty()) break;
+    }
     if (errors.fText.empty()) cc.finalize();
-    void* entry = nullptr;
-    if (errors.fText.empty() && fImpl->fRuntime.add(&entry, &code) != kErrorOk) errors.fText = "no executable memory";
-    if (!errors.fText.empty()) return Fail("function '" + item->fName + "': " + errors.fText), nullptr;
-    func.fEntry = entry;
-    func.fCodeStart = entry;
-    func.fCodeLength = code.codeSize();
-    *item->fCell = entry;
-    return entry;
+    void* block = nullptr;
+    if (errors.fText.empty() && fImpl->fRuntime.add(&block, &code) != kErrorOk) errors.fText = "no executable memory";
+    if (!errors.fText.empty()) {
+        // Named by the function that fails alone.
+        if (todo.size() > 1) {
+            for (TItem* item : todo)
+                if (!Generate(item)) return false;
+            return true;
+        }
+        return Fail("function '" + todo[0]->fName + "': " + errors.fText);
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+        TFunc& func = *todo[i]->fFunc;
+        const uint64_t start = code.labelOffsetFromBase(ranges[i].first);
+        void* entry = static_cast<uint8_t*>(block) + start;
+        func.fEntry = entry;
+        func.fCodeStart = entry;
+        func.fCodeLength = size_t(code.labelOffsetFromBase(ranges[i].second) - start);
+        *todo[i]->fCell = entry;
+    }
+    return true;
 }
 
 // A thunk per prototype shape: thunk(fn, args, result) loads each 8-byte
