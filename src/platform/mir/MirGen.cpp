@@ -28,6 +28,18 @@ public:
     std::string fText;
 };
 
+// Virtual registers named by one fixed text: a register without a name
+// gets one formatted by snprintf, which cost more than the rest of making
+// it. Names serve only asmjit's logging.
+template <typename Reg> Reg NewReg(x86::Compiler& cc, TypeId type) {
+    Reg reg(Globals::NoInit);
+    cc._newReg(&reg, type, "v");
+    return reg;
+}
+x86::Gp NewGpq(x86::Compiler& cc) { return NewReg<x86::Gp>(cc, TypeId::kUInt64); }
+x86::Xmm NewXmmSs(x86::Compiler& cc) { return NewReg<x86::Xmm>(cc, TypeId::kFloat32x1); }
+x86::Xmm NewXmmSd(x86::Compiler& cc) { return NewReg<x86::Xmm>(cc, TypeId::kFloat64x1); }
+
 TypeId TypeIdOf(TType type) {
     switch (type) {
     case TType::I8: return TypeId::kInt8;
@@ -70,7 +82,7 @@ FuncSignatureBuilder SignatureOf(const std::vector<TType>& results, const std::v
 // register, so that nothing converts it.
 x86::Xmm AsDeclared(x86::Compiler& cc, const x86::Xmm& value, TType type, TypeId declared) {
     if (type != TType::F || declared != TypeId::kFloat64) return value;
-    x86::Xmm wide = cc.newXmmSd();
+    x86::Xmm wide = NewXmmSd(cc);
     cc.movaps(wide, value);
     return wide;
 }
@@ -109,17 +121,17 @@ public:
         for (size_t i = 0; i < fFunc.fRegs.size(); ++i) {
             const TType type = fFunc.fRegs[i].fType;
             if (type == TType::F)
-                fXmm[i + 1] = cc.newXmmSs();
+                fXmm[i + 1] = NewXmmSs(cc);
             else if (type == TType::D)
-                fXmm[i + 1] = cc.newXmmSd();
+                fXmm[i + 1] = NewXmmSd(cc);
             else
-                fGp[i + 1] = cc.newGpq();
+                fGp[i + 1] = NewGpq(cc);
         }
         const std::vector<TypeId> declared = ArgTypeIds(fFunc.fArgs);
         for (size_t i = 0; i < fFunc.fArgs.size(); ++i) {
             const TType type = fFunc.fArgs[i].fType;
             if (type == TType::F && declared[i] == TypeId::kFloat64) {
-                x86::Xmm wide = cc.newXmmSd();
+                x86::Xmm wide = NewXmmSd(cc);
                 node->setArg(i, wide);
                 cc.movaps(fXmm[i + 1], wide);
                 continue;
@@ -151,7 +163,7 @@ private:
         if (!op.fBase && !op.fIndex) return x86::ptr(uint64_t(op.fInt), size);
         if (!FitsInt32(op.fInt)) {
             // Fold a far displacement into a temporary base.
-            x86::Gp base = cc.newGpq();
+            x86::Gp base = NewGpq(cc);
             cc.mov(base, op.fInt);
             if (op.fBase) cc.add(base, fGp[op.fBase]);
             if (op.fIndex) return x86::ptr(base, fGp[op.fIndex], Shift(op.fScale), 0, size);
@@ -160,7 +172,7 @@ private:
         if (op.fBase && op.fIndex)
             return x86::ptr(fGp[op.fBase], fGp[op.fIndex], Shift(op.fScale), int32_t(op.fInt), size);
         if (op.fBase) return x86::ptr(fGp[op.fBase], int32_t(op.fInt), size);
-        x86::Gp zero = cc.newGpq();
+        x86::Gp zero = NewGpq(cc);
         cc.xor_(zero.r32(), zero.r32());
         return x86::ptr(zero, fGp[op.fIndex], Shift(op.fScale), int32_t(op.fInt), size);
     }
@@ -202,7 +214,7 @@ private:
     // A register holding the integer operand (the register itself when it is one).
     x86::Gp Int(const TOp& op) {
         if (op.fKind == TOpKind::Reg) return fGp[op.fReg];
-        x86::Gp tmp = cc.newGpq();
+        x86::Gp tmp = NewGpq(cc);
         LoadInt(tmp, op);
         return tmp;
     }
@@ -225,7 +237,7 @@ private:
     // unless an operand read later is that register.
     x86::Gp Target(const TOp& dst, const TOp* later = nullptr) {
         if (dst.fKind == TOpKind::Reg && !(later && Reads(*later, dst.fReg))) return fGp[dst.fReg];
-        return cc.newGpq();
+        return NewGpq(cc);
     }
 
     // Whether the operand reads the register, itself or as an address part.
@@ -245,7 +257,7 @@ private:
 
     x86::Xmm Real(const TOp& op, bool dbl) {
         if (op.fKind == TOpKind::Reg) return fXmm[op.fReg];
-        x86::Xmm tmp = dbl ? cc.newXmmSd() : cc.newXmmSs();
+        x86::Xmm tmp = dbl ? NewXmmSd(cc) : NewXmmSs(cc);
         LoadReal(tmp, op, dbl);
         return tmp;
     }
@@ -259,7 +271,7 @@ private:
             else
                 cc.movss(dst, Mem(op));
         } else {
-            x86::Gp bits = cc.newGpq();
+            x86::Gp bits = NewGpq(cc);
             if (dbl) {
                 uint64_t raw;
                 std::memcpy(&raw, &op.fDouble, 8);
@@ -287,7 +299,7 @@ private:
     x86::Xmm RealTarget(const TOp& dst, bool dbl, const TOp* later = nullptr) {
         if (dst.fKind == TOpKind::Reg && !(later && later->fKind == TOpKind::Reg && later->fReg == dst.fReg))
             return fXmm[dst.fReg];
-        return dbl ? cc.newXmmSd() : cc.newXmmSs();
+        return dbl ? NewXmmSd(cc) : NewXmmSs(cc);
     }
 
     static Label LabelOf(const TOp& op) { return Label(op.fLabel->fMark); }
@@ -353,8 +365,8 @@ private:
         case TCode::FNeg:
         case TCode::DNeg: {
             const bool dbl = code == TCode::DNeg;
-            x86::Gp bits = cc.newGpq();
-            x86::Xmm mask = dbl ? cc.newXmmSd() : cc.newXmmSs();
+            x86::Gp bits = NewGpq(cc);
+            x86::Xmm mask = dbl ? NewXmmSd(cc) : NewXmmSs(cc);
             if (dbl) {
                 cc.mov(bits, uint64_t(1) << 63);
                 cc.movq(mask, bits);
@@ -527,8 +539,8 @@ private:
     void Divide(TCode code, const std::vector<TOp>& o, bool s32) {
         const bool isUnsigned = code == TCode::UDiv || code == TCode::UMod;
         const bool remainder = code == TCode::Mod || code == TCode::ModS || code == TCode::UMod;
-        x86::Gp lo = cc.newGpq();
-        x86::Gp hi = cc.newGpq();
+        x86::Gp lo = NewGpq(cc);
+        x86::Gp hi = NewGpq(cc);
         LoadInt(lo, o[1]);
         x86::Gp divisor = Int(o[2]);
         if (isUnsigned) {
@@ -618,7 +630,7 @@ private:
 
     void IntCompare(TCode code, const std::vector<TOp>& o) {
         Compare(code, o[1], o[2]);
-        x86::Gp t = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
         cc.set(IntCond(IntKind(code)), t.r8());
         cc.movzx(t.r32(), t.r8());
         StoreInt(o[0], t);
@@ -650,8 +662,8 @@ private:
     void RealCompare(TCode code, const std::vector<TOp>& o) {
         const int kind = RealKind(code);
         RealFlags(kind, code >= TCode::DEq, o[1], o[2]);
-        x86::Gp t = cc.newGpq();
-        x86::Gp p = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
+        x86::Gp p = NewGpq(cc);
         switch (kind) {
         case 0:
             cc.sete(t.r8());
@@ -696,7 +708,7 @@ private:
     void Call(const TInsn& insn) {
         const std::vector<TOp>& o = insn.fOps;
         const TProto& proto = *o[0].fItem->fProto;
-        x86::Gp callee = cc.newGpq();
+        x86::Gp callee = NewGpq(cc);
         if (o[1].fKind == TOpKind::Reg)
             callee = fGp[o[1].fReg];
         else
@@ -733,7 +745,7 @@ private:
             StoreReal(dst, t, type == TType::D);
             return;
         }
-        x86::Gp t = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
         node->setRet(0, Narrow(t, type));
         if (type == TType::I8 || type == TType::I16)
             cc.movsx(t, Narrow(t, type));
@@ -861,7 +873,7 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
             code.setErrorHandler(&errors);
             x86::Compiler cc(&code);
             FuncNode* node = cc.addFunc(FuncSignatureT<void, void*, const uint64_t*, uint64_t*>(CallConvId::kHost));
-            x86::Gp target = cc.newGpq(), in = cc.newGpq(), out = cc.newGpq();
+            x86::Gp target = NewGpq(cc), in = NewGpq(cc), out = NewGpq(cc);
             node->setArg(0, target);
             node->setArg(1, in);
             node->setArg(2, out);
@@ -872,17 +884,17 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
                 const TType type = proto.fArgs[i].fType;
                 x86::Mem slot = x86::ptr(in, int32_t(i * 8), MemSize(type));
                 if (type == TType::F) {
-                    x86::Xmm v = declared[i] == TypeId::kFloat64 ? cc.newXmmSd() : cc.newXmmSs();
+                    x86::Xmm v = declared[i] == TypeId::kFloat64 ? NewXmmSd(cc) : NewXmmSs(cc);
                     cc.movss(v, slot);
                     values.push_back(v);
                 } else if (type == TType::D) {
-                    x86::Xmm v = cc.newXmmSd();
+                    x86::Xmm v = NewXmmSd(cc);
                     cc.movsd(v, slot);
                     values.push_back(v);
                 } else {
                     // Sign-extended, as registers of the form hold them: some
                     // callees read narrow arguments as 32 bits.
-                    x86::Gp v = cc.newGpq();
+                    x86::Gp v = NewGpq(cc);
                     if (type == TType::I8 || type == TType::I16)
                         cc.movsx(v, slot);
                     else if (type == TType::I32)
@@ -898,14 +910,14 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
             if (!proto.fResults.empty()) {
                 const TType type = proto.fResults[0];
                 if (type == TType::F || type == TType::D) {
-                    x86::Xmm v = type == TType::D ? cc.newXmmSd() : cc.newXmmSs();
+                    x86::Xmm v = type == TType::D ? NewXmmSd(cc) : NewXmmSs(cc);
                     call->setRet(0, v);
                     if (type == TType::D)
                         cc.movsd(x86::ptr(out), v);
                     else
                         cc.movss(x86::ptr(out), v);
                 } else {
-                    x86::Gp v = cc.newGpq();
+                    x86::Gp v = NewGpq(cc);
                     call->setRet(0, Narrow(v, type));
                     if (type == TType::I8 || type == TType::I16)
                         cc.movsx(v, Narrow(v, type));
