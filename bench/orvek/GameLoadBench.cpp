@@ -28,8 +28,6 @@
 
 #include <asmjit/x86.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,10 +179,8 @@ std::vector<size_t> GeneratedFunctions(size_t firstModule) {
     const auto& modules = orvekgen::MirContext().Modules();
     for (size_t m = firstModule; m < modules.size(); ++m)
         for (const auto& item : modules[m]->fItems)
-            if (item->fKind == mir::TItemKind::Func && item->fFunc && item->fFunc->fEntry) {
+            if (item->fKind == mir::TItemKind::Func && item->fFunc && item->fFunc->fEntry)
                 counts.push_back(item->fFunc->fInsnCount);
-                if (getenv("DUMPF")) fprintf(stderr, "FN %zu %zu %zu %s\n", item->fFunc->fInsnCount, item->fFunc->fRegs.size(), item->fFunc->fCodeLength, item->fName.c_str());
-            }
     return counts;
 }
 

@@ -195,7 +195,9 @@ std::vector<std::string> Orvek(const char* name, const char* text) {
     return {QM_ORVEK_RUN_PATH, WriteSource(name, text)};
 }
 
-std::vector<std::string> Lua(const char* name, const char* text) { return {"/usr/bin/lua5.4", WriteSource(name, text)}; }
+std::vector<std::string> Lua(const char* name, const char* text) {
+    return {"/usr/bin/lua5.4", WriteSource(name, text)};
+}
 
 void BM_ScriptStart_Trivial(benchmark::State& s) { RunProgram(s, Orvek("trivial.orv", kTrivialOrvek), true); }
 void BM_ScriptStart_Strings_Orvek(benchmark::State& s) { RunProgram(s, Orvek("strings.orv", kStringsOrvek), true); }

@@ -98,7 +98,8 @@ std::string Behaviour(TSeeded& r, const std::string& n) {
     c += "        }\n";
     c += "        return -1;\n";
     c += "    }\n";
-    c += "    string Report() { return \"guard " + n + " near the " + b + ": ${state}, ${notes.Len} notes, rank ${Rank()}\"; }\n";
+    c += "    string Report() { return \"guard " + n + " near the " + b +
+         ": ${state}, ${notes.Len} notes, rank ${Rank()}\"; }\n";
     c += "    void Hear(string sound) {\n";
     c += "        switch (sound) {\n";
     c += "        case \"" + b + "\", \"steps\": alarms += 2; break;\n";
@@ -145,7 +146,8 @@ std::string Generic(TSeeded& r, const std::string& n) {
     c += "    string Top() { return names.Peek(\"" + Word(r) + "\") + \" weighs ${weights.Peek(0)}\"; }\n";
     c += "    int Heaviest() {\n";
     c += "        int best = 0;\n";
-    c += "        while (!weights.Empty()) { int w = weights.Pop(); bool more = w > best; best = Either(more, w, best); }\n";
+    c += "        while (!weights.Empty()) { int w = weights.Pop(); bool more = w > best; best = Either(more, w, "
+         "best); }\n";
     c += "        return best;\n";
     c += "    }\n";
     c += Helpers(r, "Load");

@@ -59,7 +59,8 @@ struct TStartTimes {
         if (!started) return;
         const double cpu = CpuMs();
         const double wall = (MonotonicNs() - std::atof(started)) * 1e-6;
-        std::fprintf(stderr, "qm_orvek_run times: before_main_cpu_ms=%.3f registration_cpu_ms=%.3f "
+        std::fprintf(stderr,
+                     "qm_orvek_run times: before_main_cpu_ms=%.3f registration_cpu_ms=%.3f "
                      "compile_cpu_ms=%.3f first_statement_cpu_ms=%.3f first_statement_ms=%.3f\n",
                      atMain, registered - atMain, cpu - registered, cpu, wall);
     }

@@ -152,25 +152,14 @@ static size_t gSortedRecords = 0;
 
 void SortFunctionAddressTable() {
     std::vector<TFunctionRecord>& table = Table();
-    if (gSortedRecords > table.size()) gSortedRecords = 0;
     if (gSortedRecords == table.size()) return;
     const auto before = [](const TFunctionRecord& a, const TFunctionRecord& b) {
         return uintptr_t(a.fStart) < uintptr_t(b.fStart);
     };
     const auto added = table.begin() + ptrdiff_t(gSortedRecords);
     std::stable_sort(added, table.end(), before);
-    if (added != table.begin() && !before(*(added - 1), *added)) {
+    if (added != table.begin() && before(*added, *(added - 1)))
         std::inplace_merge(table.begin(), added, table.end(), before);
-        // Code that starts where a recorded function's code started took
-        // the place of freed code: the newer record, last of its run, holds.
-        auto kept = table.begin();
-        for (auto it = table.begin(); it != table.end(); ++it) {
-            if (it + 1 != table.end() && (it + 1)->fStart == it->fStart) continue;
-            if (kept != it) *kept = std::move(*it);
-            ++kept;
-        }
-        table.erase(kept, table.end());
-    }
     gSortedRecords = table.size();
 }
 
