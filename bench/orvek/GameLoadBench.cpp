@@ -15,7 +15,14 @@
 // much code. per_function_us and anchor_per_function_us compare the two per
 // function, ratio_vs_asmjit the whole (ours: the game's part only).
 //
-// The goal is a whole start-up compile under 0.5 s on two cores: run it as
+// BM_GameLoadCompileVaried compiles the varied source of
+// VariedGameSource.cpp in place of the hundred near-identical classes:
+// behaviours with string switches and interpolation, generic classes and
+// methods, closures, generators, lists and maps with sequence extensions,
+// structs behind interfaces, all of different shapes.
+//
+// The goal is a whole start-up compile under 0.5 s of CPU on two cores: run
+// it as
 //   taskset -c 0,1 build/bench/bench_orvek --benchmark_filter=GameLoad
 #include <benchmark/benchmark.h>
 
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include "../BenchClocks.h"
+#include "VariedGameSource.h"
 #include "data/model/Quillmoran.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ClassGeneration.h"
@@ -101,6 +109,8 @@ std::string GameClass(int i) {
 struct TGameSource {
     std::string text;
     int classes = 0;
+    // The machine functions the source makes at the least.
+    size_t functions = 0;
 };
 
 const TGameSource& GameSource() {
@@ -112,6 +122,8 @@ const TGameSource& GameSource() {
             for (char ch : c) lines += ch == '\n';
             made.text += c;
         }
+        // Seven methods a class, its constructor and destructor.
+        made.functions = size_t(made.classes) * 7;
         return made;
     }();
     return source;
@@ -172,9 +184,21 @@ std::vector<size_t> GeneratedFunctions(size_t firstModule) {
     return counts;
 }
 
-void BM_GameLoadCompile(benchmark::State& state) {
+const TGameSource& VariedSource() {
+    static const TGameSource source = [] {
+        const TVariedSource varied = VariedGameSource(kSourceLines);
+        TGameSource made;
+        made.text = varied.text;
+        made.classes = varied.classes;
+        // Every class has a constructor at the least.
+        made.functions = size_t(varied.classes);
+        return made;
+    }();
+    return source;
+}
+
+void GameLoadCompile(benchmark::State& state, const TGameSource& source) {
     orvekrt::InstallPreludeUnits();
-    const TGameSource& source = GameSource();
     benchclocks::TSpans registration, game, total, anchor;
     size_t functions = 0, instructions = 0;
     int64_t check = 0;
@@ -195,8 +219,7 @@ void BM_GameLoadCompile(benchmark::State& state) {
         });
         if (firstWall < 0) firstWall = total.wall, firstCpu = total.cpu;
         const std::vector<size_t> counts = GeneratedFunctions(firstModule);
-        // Seven methods a class, its constructor and destructor.
-        if (counts.size() < size_t(source.classes) * 7) {
+        if (counts.size() < source.functions) {
             state.SkipWithError("the game source did not compile");
             break;
         }
@@ -229,7 +252,12 @@ void BM_GameLoadCompile(benchmark::State& state) {
     state.counters["first_total_ms"] = firstWall * 1e3;
     state.counters["first_total_cpu_ms"] = firstCpu * 1e3;
     state.counters["source_lines"] = kSourceLines;
+    state.counters["classes"] = source.classes;
 }
+
+void BM_GameLoadCompile(benchmark::State& state) { GameLoadCompile(state, GameSource()); }
+void BM_GameLoadCompileVaried(benchmark::State& state) { GameLoadCompile(state, VariedSource()); }
 BENCHMARK(BM_GameLoadCompile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GameLoadCompileVaried)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -743,3 +743,50 @@ TEST(Mir, MalformedCodeIsRefusedNamingTheFunctionAndInstruction) {
     EXPECT_EQ(u.fCtx.Error(), "module 'M0': import 'no_such_routine_anywhere' cannot be resolved");
     EXPECT_EQ(u.fCtx.Generate(user), nullptr);
 }
+
+TEST(Mir, FunctionsGeneratedTogetherKeepTheirOwnEntriesAndCodeRanges) {
+    // inc(a) = a + 1, triple(a) = a * 3, both(a) = triple(inc(a)): one
+    // Generate for the three, one block of code with a range for each.
+    TMir m;
+    TItem* proto = m.fCtx.NewProto("proto_ll", {TType::I64}, {{TType::I64, "v0"}});
+    TItem* incForward = m.fCtx.NewForward("inc");
+    TItem* tripleForward = m.fCtx.NewForward("triple");
+    TItem* inc = m.Func("inc", {TType::I64}, {{TType::I64, "a"}});
+    m.Add(TCode::Add, {RegOp(1), RegOp(1), IntOp(1)});
+    m.Put(m.fCtx.NewRet({RegOp(1)}));
+    m.Finish();
+    TItem* triple = m.Func("triple", {TType::I64}, {{TType::I64, "a"}});
+    m.Add(TCode::Mul, {RegOp(1), RegOp(1), IntOp(3)});
+    m.Put(m.fCtx.NewRet({RegOp(1)}));
+    m.Finish();
+    TItem* both = m.Func("both", {TType::I64}, {{TType::I64, "a"}});
+    const uint32_t r = m.Reg(TType::I64);
+    m.Add(TCode::Call, {RefOp(proto), RefOp(incForward), RegOp(r), RegOp(1)});
+    m.Add(TCode::Call, {RefOp(proto), RefOp(tripleForward), RegOp(r), RegOp(r)});
+    m.Put(m.fCtx.NewRet({RegOp(r)}));
+    m.Finish();
+    TModule* module = m.fCtx.CurrentModule();
+    ASSERT_TRUE(m.fCtx.FinishModule()) << m.fCtx.Error();
+    ASSERT_TRUE(m.fCtx.LoadModule(module)) << m.fCtx.Error();
+    ASSERT_TRUE(m.fCtx.Link(Libc)) << m.fCtx.Error();
+    ASSERT_TRUE(m.fCtx.Generate(std::vector<TItem*>{both, inc, triple})) << m.fCtx.Error();
+
+    EXPECT_EQ(m.Entry<int64_t (*)(int64_t)>(inc)(4), 5);
+    EXPECT_EQ(m.Entry<int64_t (*)(int64_t)>(triple)(4), 12);
+    EXPECT_EQ(m.Entry<int64_t (*)(int64_t)>(both)(4), 15);
+    std::vector<const TFunc*> funcs{&*both->fFunc, &*inc->fFunc, &*triple->fFunc};
+    for (size_t i = 0; i < funcs.size(); ++i) {
+        EXPECT_EQ(funcs[i]->fCodeStart, funcs[i]->fEntry);
+        EXPECT_GT(funcs[i]->fCodeLength, 0u);
+        if (i + 1 < funcs.size()) {
+            // In the order given, each range ending where the next may start.
+            EXPECT_LE(static_cast<const uint8_t*>(funcs[i]->fCodeStart) + funcs[i]->fCodeLength,
+                      static_cast<const uint8_t*>(funcs[i + 1]->fCodeStart));
+        }
+    }
+    // Generating them again keeps the code made.
+    void* first = inc->fFunc->fEntry;
+    ASSERT_TRUE(m.fCtx.Generate(std::vector<TItem*>{inc, triple})) << m.fCtx.Error();
+    EXPECT_EQ(inc->fFunc->fEntry, first);
+    EXPECT_EQ(m.fCtx.Generate(inc), first);
+}

@@ -1,6 +1,13 @@
 // qm_orvek_run FILE: compiles an Orvek source and runs its static Main(),
 // printing each Debug.Print line on standard output.
 //
+// With QM_ORVEK_RUN_TIMES set, the times up to the program's first statement
+// go to standard error (the start-up benchmark reads them): the CPU time
+// spent before main (loading the shared libraries), registration with the
+// library units, the compile, and the whole process's CPU time and the wall
+// time since QM_ORVEK_RUN_TIMES (a CLOCK_MONOTONIC time in nanoseconds, the
+// parent's when it started the process) when the first statement runs.
+//
 // Exit status: 0 after a clean run; 1 when the file has diagnostics (printed
 // as "qm_orvek_tree --check" prints them) or no static Main(); 2 after a
 // runtime error, whose message goes to standard error.
@@ -12,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "CheckReport.h"
@@ -30,6 +38,35 @@ namespace {
 // the log, which is sent to standard error.
 FILE* gProgramOutput = stdout;
 
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+double MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// The start-up times, reported when the first statement is about to run.
+struct TStartTimes {
+    const char* started = std::getenv("QM_ORVEK_RUN_TIMES");
+    double atMain = 0;
+    double registered = 0;
+    void Report() const {
+        if (!started) return;
+        const double cpu = CpuMs();
+        const double wall = (MonotonicNs() - std::atof(started)) * 1e-6;
+        std::fprintf(stderr,
+                     "qm_orvek_run times: before_main_cpu_ms=%.3f registration_cpu_ms=%.3f "
+                     "compile_cpu_ms=%.3f first_statement_cpu_ms=%.3f first_statement_ms=%.3f\n",
+                     atMain, registered - atMain, cpu - registered, cpu, wall);
+    }
+};
+TStartTimes gTimes;
+
 void PrintLine(const char* text) {
     std::fputs(text, gProgramOutput);
     std::fputc('\n', gProgramOutput);
@@ -44,6 +81,7 @@ int Run(const std::string& text) {
     if (context.diagnostics.empty() && orvekrt::CompileUnits(result, text)) {
         if (FunctionDef* main = orvekrt::StaticMainOf(result)) {
             const uint64_t errors = orvekrt::RuntimeErrorCount();
+            gTimes.Report();
             orvekrt::CallStatic(*main);
             std::fflush(gProgramOutput);
             status = 0;
@@ -63,6 +101,7 @@ int Run(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    gTimes.atMain = CpuMs();
     if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: qm_orvek_run FILE\n";
         return 1;
@@ -77,6 +116,7 @@ int main(int argc, char** argv) {
     SetLogLevel(-1);
     orvekrt::InstallPreludeUnits();
     orvekrt::RegisterBuiltinTypes();
+    gTimes.registered = CpuMs();
     bool hasError = false;
     if (orvektool::PrintDiagnostics(UTF8ToWide(argv[1]), buffer.str(), hasError) > 0) {
         orvekrt::ShutdownBuiltinTypes();

@@ -310,6 +310,13 @@ bool EmitQueue::FinishModule() {
     mir::TContext& context = MirContext();
     mir::TModule* module = context.CurrentModule();
     bool ok = context.FinishModule() && context.LoadModule(module) && context.Link(&ResolveImport);
+    if (ok) {
+        std::vector<mir::TItem*> items;
+        items.reserve(fFunctions.size() + fClosures.size());
+        for (auto& [function, item] : fFunctions) items.push_back(item);
+        for (auto& [closure, item] : fClosures) items.push_back(item);
+        ok = context.Generate(items);
+    }
     for (auto& [function, item] : fFunctions) {
         if (!ok) break;
         void* entry = context.Generate(item);

@@ -153,7 +153,6 @@ bool GenerateClass(ClassDef* cls) {
     for (FunctionNode* closure : queue.fGatheredClosures)
         if (const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(closure); code && code->fCodeStart)
             AddFunctionRecord({{}, cls, closure, code->fCodeLength, code->fCodeStart});
-    SortFunctionAddressTable();
     return ok;
 }
 

@@ -38,6 +38,7 @@ std::vector<TFunctionRecord>& Table() {
 }
 
 const TFunctionRecord* RecordOf(uintptr_t address) {
+    SortFunctionAddressTable();
     const std::vector<TFunctionRecord>& table = Table();
     if (table.empty()) return nullptr;
     auto it = std::lower_bound(table.begin(), table.end(), address,
@@ -145,10 +146,21 @@ std::string LastRuntimeError() { return gLastRuntimeError; }
 
 void AddFunctionRecord(TFunctionRecord record) { Table().push_back(std::move(record)); }
 
+// The records up to here are in order; those added since sit behind them,
+// until a look-up or the end of a compile sorts them and merges them in.
+static size_t gSortedRecords = 0;
+
 void SortFunctionAddressTable() {
-    std::stable_sort(Table().begin(), Table().end(), [](const TFunctionRecord& a, const TFunctionRecord& b) {
+    std::vector<TFunctionRecord>& table = Table();
+    if (gSortedRecords == table.size()) return;
+    const auto before = [](const TFunctionRecord& a, const TFunctionRecord& b) {
         return uintptr_t(a.fStart) < uintptr_t(b.fStart);
-    });
+    };
+    const auto added = table.begin() + ptrdiff_t(gSortedRecords);
+    std::stable_sort(added, table.end(), before);
+    if (added != table.begin() && before(*added, *(added - 1)))
+        std::inplace_merge(table.begin(), added, table.end(), before);
+    gSortedRecords = table.size();
 }
 
 void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int32_t>> lines) {

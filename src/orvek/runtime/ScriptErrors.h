@@ -43,7 +43,8 @@ struct TFunctionRecord {
 };
 
 void AddFunctionRecord(TFunctionRecord record);
-// Orders the table by code start (after each generation).
+// Orders the table by code start: the records added since the last call
+// (a look-up orders them too).
 void SortFunctionAddressTable();
 size_t FunctionRecordCount();
 // Gives the record of the code starting there its line table.

@@ -97,9 +97,13 @@ size_t OrvekCompileContext::ErrorCount() const {
     return n;
 }
 
+// A block declares a few names: a scope's tables are made and cleared for
+// every block compiled, so they stay small.
+constexpr int kScopeBuckets = 16;
+
 void OrvekCompileContext::PushScope(bool barrier) {
-    symbolTables.push_back(new THashMap<int16_t, INode*>());
-    localTables.push_back(new THashMap<int16_t, LocalBinding>());
+    symbolTables.push_back(new THashMap<int16_t, INode*>(kScopeBuckets));
+    localTables.push_back(new THashMap<int16_t, LocalBinding>(kScopeBuckets));
     barriers.push_back(barrier);
 }
 

@@ -72,7 +72,9 @@ Registry& TheRegistry() {
     static Registry* registry = nullptr;
     std::call_once(once, [] {
         registry = new Registry;
-        registry->map.Init(128);
+        // The map never grows: buckets for the most names there can be keep
+        // its chains short once the engine's and a game's names are in.
+        registry->map.Init(kMaxNameCount / 2);
     });
     return *registry;
 }

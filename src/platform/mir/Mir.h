@@ -303,6 +303,10 @@ public:
     // Machine code for one linked function: its entry; the function's
     // fCodeStart and fCodeLength give the range. Null with Error() on failure.
     void* Generate(TItem* func);
+    // Machine code for several linked functions at once, in one block of
+    // executable memory; each function's fEntry, fCodeStart and fCodeLength
+    // as Generate gives them. False with Error() naming a failing function.
+    bool Generate(const std::vector<TItem*>& funcs);
 
     const std::string& Error() const { return fError; }
     // Every module made so far, in order (for statistics over what was
@@ -328,6 +332,8 @@ public:
 
 private:
     bool Fail(const std::string& text);
+    // False with Error() for an item Generate cannot make code for.
+    bool Generatable(TItem* item);
     friend struct TImpl;
     std::unique_ptr<TImpl> fImpl;
     std::deque<std::unique_ptr<TModule>> fModules;

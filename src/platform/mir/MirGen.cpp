@@ -28,6 +28,18 @@ public:
     std::string fText;
 };
 
+// Virtual registers named by one fixed text: a register without a name
+// gets one formatted by snprintf, which cost more than the rest of making
+// it. Names serve only asmjit's logging.
+template <typename Reg> Reg NewReg(x86::Compiler& cc, TypeId type) {
+    Reg reg(Globals::NoInit);
+    cc._newReg(&reg, type, "v");
+    return reg;
+}
+x86::Gp NewGpq(x86::Compiler& cc) { return NewReg<x86::Gp>(cc, TypeId::kUInt64); }
+x86::Xmm NewXmmSs(x86::Compiler& cc) { return NewReg<x86::Xmm>(cc, TypeId::kFloat32x1); }
+x86::Xmm NewXmmSd(x86::Compiler& cc) { return NewReg<x86::Xmm>(cc, TypeId::kFloat64x1); }
+
 TypeId TypeIdOf(TType type) {
     switch (type) {
     case TType::I8: return TypeId::kInt8;
@@ -70,7 +82,7 @@ FuncSignatureBuilder SignatureOf(const std::vector<TType>& results, const std::v
 // register, so that nothing converts it.
 x86::Xmm AsDeclared(x86::Compiler& cc, const x86::Xmm& value, TType type, TypeId declared) {
     if (type != TType::F || declared != TypeId::kFloat64) return value;
-    x86::Xmm wide = cc.newXmmSd();
+    x86::Xmm wide = NewXmmSd(cc);
     cc.movaps(wide, value);
     return wide;
 }
@@ -101,24 +113,25 @@ class TLowering {
 public:
     TLowering(x86::Compiler& cc, const TItem& item) : cc(cc), fItem(item), fFunc(*item.fFunc) {}
 
-    void Run() {
+    // The function's entry label.
+    Label Run() {
         FuncNode* node = cc.addFunc(SignatureOf(fFunc.fResults, fFunc.fArgs));
         fGp.resize(fFunc.fRegs.size() + 1);
         fXmm.resize(fFunc.fRegs.size() + 1);
         for (size_t i = 0; i < fFunc.fRegs.size(); ++i) {
             const TType type = fFunc.fRegs[i].fType;
             if (type == TType::F)
-                fXmm[i + 1] = cc.newXmmSs();
+                fXmm[i + 1] = NewXmmSs(cc);
             else if (type == TType::D)
-                fXmm[i + 1] = cc.newXmmSd();
+                fXmm[i + 1] = NewXmmSd(cc);
             else
-                fGp[i + 1] = cc.newGpq();
+                fGp[i + 1] = NewGpq(cc);
         }
         const std::vector<TypeId> declared = ArgTypeIds(fFunc.fArgs);
         for (size_t i = 0; i < fFunc.fArgs.size(); ++i) {
             const TType type = fFunc.fArgs[i].fType;
             if (type == TType::F && declared[i] == TypeId::kFloat64) {
-                x86::Xmm wide = cc.newXmmSd();
+                x86::Xmm wide = NewXmmSd(cc);
                 node->setArg(i, wide);
                 cc.movaps(fXmm[i + 1], wide);
                 continue;
@@ -139,6 +152,7 @@ public:
             if (insn->fCode == TCode::Label) insn->fMark = cc.newLabel().id();
         for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext) Lower(*insn);
         cc.endFunc();
+        return node->label();
     }
 
 private:
@@ -149,7 +163,7 @@ private:
         if (!op.fBase && !op.fIndex) return x86::ptr(uint64_t(op.fInt), size);
         if (!FitsInt32(op.fInt)) {
             // Fold a far displacement into a temporary base.
-            x86::Gp base = cc.newGpq();
+            x86::Gp base = NewGpq(cc);
             cc.mov(base, op.fInt);
             if (op.fBase) cc.add(base, fGp[op.fBase]);
             if (op.fIndex) return x86::ptr(base, fGp[op.fIndex], Shift(op.fScale), 0, size);
@@ -158,7 +172,7 @@ private:
         if (op.fBase && op.fIndex)
             return x86::ptr(fGp[op.fBase], fGp[op.fIndex], Shift(op.fScale), int32_t(op.fInt), size);
         if (op.fBase) return x86::ptr(fGp[op.fBase], int32_t(op.fInt), size);
-        x86::Gp zero = cc.newGpq();
+        x86::Gp zero = NewGpq(cc);
         cc.xor_(zero.r32(), zero.r32());
         return x86::ptr(zero, fGp[op.fIndex], Shift(op.fScale), int32_t(op.fInt), size);
     }
@@ -200,7 +214,7 @@ private:
     // A register holding the integer operand (the register itself when it is one).
     x86::Gp Int(const TOp& op) {
         if (op.fKind == TOpKind::Reg) return fGp[op.fReg];
-        x86::Gp tmp = cc.newGpq();
+        x86::Gp tmp = NewGpq(cc);
         LoadInt(tmp, op);
         return tmp;
     }
@@ -223,7 +237,7 @@ private:
     // unless an operand read later is that register.
     x86::Gp Target(const TOp& dst, const TOp* later = nullptr) {
         if (dst.fKind == TOpKind::Reg && !(later && Reads(*later, dst.fReg))) return fGp[dst.fReg];
-        return cc.newGpq();
+        return NewGpq(cc);
     }
 
     // Whether the operand reads the register, itself or as an address part.
@@ -243,7 +257,7 @@ private:
 
     x86::Xmm Real(const TOp& op, bool dbl) {
         if (op.fKind == TOpKind::Reg) return fXmm[op.fReg];
-        x86::Xmm tmp = dbl ? cc.newXmmSd() : cc.newXmmSs();
+        x86::Xmm tmp = dbl ? NewXmmSd(cc) : NewXmmSs(cc);
         LoadReal(tmp, op, dbl);
         return tmp;
     }
@@ -257,7 +271,7 @@ private:
             else
                 cc.movss(dst, Mem(op));
         } else {
-            x86::Gp bits = cc.newGpq();
+            x86::Gp bits = NewGpq(cc);
             if (dbl) {
                 uint64_t raw;
                 std::memcpy(&raw, &op.fDouble, 8);
@@ -285,7 +299,7 @@ private:
     x86::Xmm RealTarget(const TOp& dst, bool dbl, const TOp* later = nullptr) {
         if (dst.fKind == TOpKind::Reg && !(later && later->fKind == TOpKind::Reg && later->fReg == dst.fReg))
             return fXmm[dst.fReg];
-        return dbl ? cc.newXmmSd() : cc.newXmmSs();
+        return dbl ? NewXmmSd(cc) : NewXmmSs(cc);
     }
 
     static Label LabelOf(const TOp& op) { return Label(op.fLabel->fMark); }
@@ -351,8 +365,8 @@ private:
         case TCode::FNeg:
         case TCode::DNeg: {
             const bool dbl = code == TCode::DNeg;
-            x86::Gp bits = cc.newGpq();
-            x86::Xmm mask = dbl ? cc.newXmmSd() : cc.newXmmSs();
+            x86::Gp bits = NewGpq(cc);
+            x86::Xmm mask = dbl ? NewXmmSd(cc) : NewXmmSs(cc);
             if (dbl) {
                 cc.mov(bits, uint64_t(1) << 63);
                 cc.movq(mask, bits);
@@ -525,8 +539,8 @@ private:
     void Divide(TCode code, const std::vector<TOp>& o, bool s32) {
         const bool isUnsigned = code == TCode::UDiv || code == TCode::UMod;
         const bool remainder = code == TCode::Mod || code == TCode::ModS || code == TCode::UMod;
-        x86::Gp lo = cc.newGpq();
-        x86::Gp hi = cc.newGpq();
+        x86::Gp lo = NewGpq(cc);
+        x86::Gp hi = NewGpq(cc);
         LoadInt(lo, o[1]);
         x86::Gp divisor = Int(o[2]);
         if (isUnsigned) {
@@ -616,7 +630,7 @@ private:
 
     void IntCompare(TCode code, const std::vector<TOp>& o) {
         Compare(code, o[1], o[2]);
-        x86::Gp t = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
         cc.set(IntCond(IntKind(code)), t.r8());
         cc.movzx(t.r32(), t.r8());
         StoreInt(o[0], t);
@@ -648,8 +662,8 @@ private:
     void RealCompare(TCode code, const std::vector<TOp>& o) {
         const int kind = RealKind(code);
         RealFlags(kind, code >= TCode::DEq, o[1], o[2]);
-        x86::Gp t = cc.newGpq();
-        x86::Gp p = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
+        x86::Gp p = NewGpq(cc);
         switch (kind) {
         case 0:
             cc.sete(t.r8());
@@ -694,7 +708,7 @@ private:
     void Call(const TInsn& insn) {
         const std::vector<TOp>& o = insn.fOps;
         const TProto& proto = *o[0].fItem->fProto;
-        x86::Gp callee = cc.newGpq();
+        x86::Gp callee = NewGpq(cc);
         if (o[1].fKind == TOpKind::Reg)
             callee = fGp[o[1].fReg];
         else
@@ -731,7 +745,7 @@ private:
             StoreReal(dst, t, type == TType::D);
             return;
         }
-        x86::Gp t = cc.newGpq();
+        x86::Gp t = NewGpq(cc);
         node->setRet(0, Narrow(t, type));
         if (type == TType::I8 || type == TType::I16)
             cc.movsx(t, Narrow(t, type));
@@ -761,12 +775,11 @@ private:
 
 }  // namespace
 
-void* TContext::Generate(TItem* item) {
-    if (!item || item->fKind != TItemKind::Func) return Fail("only functions are generated"), nullptr;
-    TFunc& func = *item->fFunc;
-    if (func.fEntry) return func.fEntry;
+bool TContext::Generatable(TItem* item) {
+    if (!item || item->fKind != TItemKind::Func) return Fail("only functions are generated");
+    const TFunc& func = *item->fFunc;
     if (!item->fModule->fLinked || !item->fCell)
-        return Fail("function '" + item->fName + "' is generated before its module is linked"), nullptr;
+        return Fail("function '" + item->fName + "' is generated before its module is linked");
     // Imports of other modules are bound only by Link: a reference still
     // unbound here would be generated as a null address.
     for (const TInsn* insn = func.fFirst; insn; insn = insn->fNext)
@@ -774,24 +787,64 @@ void* TContext::Generate(TItem* item) {
             if (op.fKind == TOpKind::Ref && op.fItem->fKind != TItemKind::Proto) {
                 const TTarget target = Resolve(op.fItem);
                 if (!target.fFunc && !target.fAddress)
-                    return Fail("function '" + item->fName + "': '" + op.fItem->fName + "' is not linked"), nullptr;
+                    return Fail("function '" + item->fName + "': '" + op.fItem->fName + "' is not linked");
             }
+    return true;
+}
 
+void* TContext::Generate(TItem* item) {
+    if (item && item->fKind == TItemKind::Func && item->fFunc->fEntry) return item->fFunc->fEntry;
+    if (!Generate(std::vector<TItem*>{item})) return nullptr;
+    return item->fFunc->fEntry;
+}
+
+bool TContext::Generate(const std::vector<TItem*>& items) {
+    std::vector<TItem*> todo;
+    for (TItem* item : items) {
+        if (item && item->fKind == TItemKind::Func && item->fFunc->fEntry) continue;
+        if (!Generatable(item)) return false;
+        todo.push_back(item);
+    }
+    if (todo.empty()) return true;
+    // The functions share one compiler and one block of executable memory:
+    // set-up, register allocator and allocation are paid once, not per
+    // function.
     CodeHolder code;
     code.init(fImpl->fRuntime.environment());
     TErrors errors;
     code.setErrorHandler(&errors);
     x86::Compiler cc(&code);
-    TLowering(cc, *item).Run();
+    std::vector<std::pair<Label, Label>> ranges;
+    ranges.reserve(todo.size());
+    for (TItem* item : todo) {
+        const Label start = TLowering(cc, *item).Run();
+        const Label end = cc.newLabel();
+        cc.bind(end);
+        ranges.emplace_back(start, end);
+        if (!errors.fText.empty()) break;
+    }
     if (errors.fText.empty()) cc.finalize();
-    void* entry = nullptr;
-    if (errors.fText.empty() && fImpl->fRuntime.add(&entry, &code) != kErrorOk) errors.fText = "no executable memory";
-    if (!errors.fText.empty()) return Fail("function '" + item->fName + "': " + errors.fText), nullptr;
-    func.fEntry = entry;
-    func.fCodeStart = entry;
-    func.fCodeLength = code.codeSize();
-    *item->fCell = entry;
-    return entry;
+    void* block = nullptr;
+    if (errors.fText.empty() && fImpl->fRuntime.add(&block, &code) != kErrorOk) errors.fText = "no executable memory";
+    if (!errors.fText.empty()) {
+        // Named by the function that fails alone.
+        if (todo.size() > 1) {
+            for (TItem* item : todo)
+                if (!Generate(item)) return false;
+            return true;
+        }
+        return Fail("function '" + todo[0]->fName + "': " + errors.fText);
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+        TFunc& func = *todo[i]->fFunc;
+        const uint64_t start = code.labelOffsetFromBase(ranges[i].first);
+        void* entry = static_cast<uint8_t*>(block) + start;
+        func.fEntry = entry;
+        func.fCodeStart = entry;
+        func.fCodeLength = size_t(code.labelOffsetFromBase(ranges[i].second) - start);
+        *todo[i]->fCell = entry;
+    }
+    return true;
 }
 
 // A thunk per prototype shape: thunk(fn, args, result) loads each 8-byte
@@ -820,7 +873,7 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
             code.setErrorHandler(&errors);
             x86::Compiler cc(&code);
             FuncNode* node = cc.addFunc(FuncSignatureT<void, void*, const uint64_t*, uint64_t*>(CallConvId::kHost));
-            x86::Gp target = cc.newGpq(), in = cc.newGpq(), out = cc.newGpq();
+            x86::Gp target = NewGpq(cc), in = NewGpq(cc), out = NewGpq(cc);
             node->setArg(0, target);
             node->setArg(1, in);
             node->setArg(2, out);
@@ -831,17 +884,17 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
                 const TType type = proto.fArgs[i].fType;
                 x86::Mem slot = x86::ptr(in, int32_t(i * 8), MemSize(type));
                 if (type == TType::F) {
-                    x86::Xmm v = declared[i] == TypeId::kFloat64 ? cc.newXmmSd() : cc.newXmmSs();
+                    x86::Xmm v = declared[i] == TypeId::kFloat64 ? NewXmmSd(cc) : NewXmmSs(cc);
                     cc.movss(v, slot);
                     values.push_back(v);
                 } else if (type == TType::D) {
-                    x86::Xmm v = cc.newXmmSd();
+                    x86::Xmm v = NewXmmSd(cc);
                     cc.movsd(v, slot);
                     values.push_back(v);
                 } else {
                     // Sign-extended, as registers of the form hold them: some
                     // callees read narrow arguments as 32 bits.
-                    x86::Gp v = cc.newGpq();
+                    x86::Gp v = NewGpq(cc);
                     if (type == TType::I8 || type == TType::I16)
                         cc.movsx(v, slot);
                     else if (type == TType::I32)
@@ -857,14 +910,14 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
             if (!proto.fResults.empty()) {
                 const TType type = proto.fResults[0];
                 if (type == TType::F || type == TType::D) {
-                    x86::Xmm v = type == TType::D ? cc.newXmmSd() : cc.newXmmSs();
+                    x86::Xmm v = type == TType::D ? NewXmmSd(cc) : NewXmmSs(cc);
                     call->setRet(0, v);
                     if (type == TType::D)
                         cc.movsd(x86::ptr(out), v);
                     else
                         cc.movss(x86::ptr(out), v);
                 } else {
-                    x86::Gp v = cc.newGpq();
+                    x86::Gp v = NewGpq(cc);
                     call->setRet(0, Narrow(v, type));
                     if (type == TType::I8 || type == TType::I16)
                         cc.movsx(v, Narrow(v, type));
