@@ -1088,7 +1088,8 @@ TEST_F(ToolsInput, TheWheelOverTheSideButtonsScrollsTheSideBar) {
         WaitFor([&](TDevTools& tools) { return (scrolled = offset(tools)) < 0; }),
         Act([&](TDevTools& tools) { wheel(tools, 1); }),
         WaitFor([&](TDevTools& tools) { return offset(tools) == 0; }),
-    })) << "scrolled to " << scrolled;
+    })) << "scrolled to "
+        << scrolled;
     EXPECT_LT(scrolled, 0);
 }
 
@@ -1240,8 +1241,8 @@ TEST_F(ToolsInput, TheAnimationReportAndPreviewShowWholeInTheDefaultWindow) {
     EXPECT_GE(report.height, reportNeeds) << reportLines << " lines in " << report.height << " pixels";
     // The Animations button is below the fold of the side bar at this size:
     // opening its panel scrolls it into view.
-    EXPECT_TRUE(inside(button, sideView)) << button.y << "+" << button.height << " in " << sideView.y << "+"
-                                          << sideView.height;
+    EXPECT_TRUE(inside(button, sideView))
+        << button.y << "+" << button.height << " in " << sideView.y << "+" << sideView.height;
     EXPECT_GT(slowFrameWidth, 0);
     EXPECT_GE(frameTimeWidth, slowFrameWidth);
     ASSERT_EQ(corners.size(), 4u);

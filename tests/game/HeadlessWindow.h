@@ -27,8 +27,7 @@ protected:
 struct HeadlessWindow {
     explicit HeadlessWindow(TPoint render, TPoint windowSize = TPoint(0, 0), bool nearestFiltering = false,
                             int32_t preloaderThreads = 0)
-        : renderer(nearestFiltering, preloaderThreads, false, false, false,
-                   windowSize.x > 0 ? windowSize : render),
+        : renderer(nearestFiltering, preloaderThreads, false, false, false, windowSize.x > 0 ? windowSize : render),
           renderSize(render),
           size(windowSize.x > 0 ? windowSize : render) {}
 

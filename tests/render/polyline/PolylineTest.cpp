@@ -518,11 +518,11 @@ TEST_F(PolylinePixels, StrokesCoverAsMuchAsRsvgDraws) {
     constexpr int32_t kSize = 96;
     MakeRenderer(kSize, kSize);
     const std::vector<std::vector<TPointD>> lines{
-        {{8, 16}, {88, 16}, {88, 88}},            // on whole pixels: right, then down
-        {{8, 40.5}, {70, 40.5}},                  // along the middle of a row
-        {{20.25, 8}, {20.25, 88}},                // a quarter into a column
-        {{10.25, 30}, {60.25, 80}, {86, 34}},     // diagonals: 45 degrees, then about 60
-        {{6, 60}, {90, 20}},                      // a shallow slope
+        {{8, 16}, {88, 16}, {88, 88}},         // on whole pixels: right, then down
+        {{8, 40.5}, {70, 40.5}},               // along the middle of a row
+        {{20.25, 8}, {20.25, 88}},             // a quarter into a column
+        {{10.25, 30}, {60.25, 80}, {86, 34}},  // diagonals: 45 degrees, then about 60
+        {{6, 60}, {90, 20}},                   // a shallow slope
     };
     for (double weight : {1.0, 1.5, 2.0, 3.0, 5.0, 8.0})
         for (size_t l = 0; l < lines.size(); ++l) {
