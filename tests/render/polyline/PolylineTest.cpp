@@ -50,8 +50,9 @@ bool Covered(const std::vector<TTri>& tris, TPointD q) {
 // A cap style with the ends it applies to (the two enumerations add up).
 int8_t Caps(int8_t style, int8_t ends) { return int8_t(style + ends); }
 
-TVertexHolder Tessellate(const std::vector<TPointD>& points, double weight, int8_t joint, int8_t cap) {
-    std::vector<TColourF> colours(points.size(), TColourF{1, 0, 0, 1});
+TVertexHolder Tessellate(const std::vector<TPointD>& points, double weight, int8_t joint, int8_t cap,
+                         TColourF colour = {1, 0, 0, 1}) {
+    std::vector<TColourF> colours(points.size(), colour);
     std::vector<double> weights(points.size(), weight);
     TVertexHolder holder;
     TTessellateOptions tessellation{true, &holder};
@@ -549,16 +550,7 @@ TEST_F(PolylinePixels, StrokesCoverAsMuchAsRsvgDraws) {
 
             // Ours, through the renderer onto a cleared (transparent) target.
             renderer->BeginScene(true, 0);
-            std::vector<TColourF> colours(points.size(), TColourF{1, 1, 1, 1});
-            std::vector<double> weights(points.size(), weight);
-            TVertexHolder holder;
-            TTessellateOptions tessellation{true, &holder};
-            TPolylineOptions options;
-            options.tessellation = &tessellation;
-            options.joint = JointBevel;
-            options.cap = CapButt;
-            TessellatePolyline(points.data(), colours.data(), weights.data(), int32_t(points.size()), &options);
-            holder.Draw(*renderer);
+            Tessellate(points, weight, JointBevel, CapButt, {1, 1, 1, 1}).Draw(*renderer);
             const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSize, kSize);
             std::vector<uint8_t> ours(size_t(kSize) * kSize);
             for (int32_t y = 0; y < kSize; ++y)
