@@ -56,6 +56,10 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     int barChanged = 0;
     for (int x = 82; x < 160; x += 2) barChanged += !Near(tools.At(x, 132), game.At(x, 132));
     EXPECT_GT(barChanged, 10);
+    // The skin beside the program is read whole (its cursor and check-box
+    // pictures): none of its pictures is refused.
+    const std::string log = screen.Log();
+    EXPECT_EQ(log.find("Refused to read the picture skins"), std::string::npos) << log;
 }
 
 // Keys typed on the X keyboard reach the Lua Execute editor: its letter

@@ -44,6 +44,7 @@
 #include "gui/widgets/SimpleComponents.h"
 #include "gui/widgets/TextBox.h"
 #include "render/Renderer.h"
+#include "render/fonts/FreetypeFont.h"
 
 namespace {
 
@@ -1064,6 +1065,34 @@ TEST_F(ToolsInput, ASearchTermTypedIntoTheScenesFieldFiltersTheList) {
     for (const std::string& row : filtered) EXPECT_NE(row.find("al"), std::string::npos) << row;
 }
 
+// The wheel over the side buttons scrolls the side bar (the default window
+// is too low for all fifteen), and back.
+TEST_F(ToolsInput, TheWheelOverTheSideButtonsScrollsTheSideBar) {
+    auto offset = [](TDevTools& tools) {
+        return static_cast<ScrollPane*>(tools.GetSideBar()->GetParent())->GetScrollOffset().second;
+    };
+    auto wheel = [](TDevTools& tools, int32_t turn) {
+        auto [x, y] = ScreenPoint(tools.GetSideBar()->GetChildren().at(2));
+        PushMouse(SDL_MOUSEMOTION, x, y);
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = turn;
+        event.wheel.mouseX = x;
+        event.wheel.mouseY = y;
+        SDL_PushEvent(&event);
+    };
+    int32_t scrolled = 0;
+    EXPECT_TRUE(Session({
+        WaitFor([&](TDevTools& tools) { return offset(tools) == 0; }),
+        Act([&](TDevTools& tools) { wheel(tools, -1); }),
+        WaitFor([&](TDevTools& tools) { return (scrolled = offset(tools)) < 0; }),
+        Act([&](TDevTools& tools) { wheel(tools, 1); }),
+        WaitFor([&](TDevTools& tools) { return offset(tools) == 0; }),
+    })) << "scrolled to "
+        << scrolled;
+    EXPECT_LT(scrolled, 0);
+}
+
 TEST_F(ToolsInput, KeysMoveThroughAListAndALetterJumpsToTheNextRowStartingWithIt) {
     std::vector<std::string> rows;
     std::vector<int64_t> selections;
@@ -1134,7 +1163,11 @@ TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
 // window: the preview area and its report lie inside the panel, one above
 // the other, and the preview's frame is drawn whole inside the area (its
 // corners in the frame's colour), a smaller square when the area is smaller than 256 pixels.
-TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
+// In the default 640 x 360 window: the Animations panel's report shows whole
+// under its list and preview, the preview takes what is left, the open
+// panel's button is scrolled into the side bar's view, and the statistics
+// leave room for a slow frame's time.
+TEST_F(ToolsInput, TheAnimationReportAndPreviewShowWholeInTheDefaultWindow) {
     struct Box {
         int32_t x = 0, y = 0, width = 0, height = 0;
     };
@@ -1147,18 +1180,38 @@ TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
         return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
                inner.y + inner.height <= outer.y + outer.height;
     };
-    Box area, preview, report;
+    Box area, preview, report, button, sideView;
+    size_t reportLines = 0;
+    int32_t reportNeeds = 0, slowFrameWidth = 0, frameTimeWidth = 0;
+    std::string reportText;
     std::vector<std::array<uint8_t, 3>> corners;
     ASSERT_TRUE(Session({
         Act([](TDevTools&) { PushTyped("n"); }),
         PanelOpen(9),
         // The report is written on the preview's first draw.
-        WaitFor([](TDevTools& tools) { return Widgets<Label>(tools).at(0)->GetText() != "\n\n\n\n\n\n"; }),
+        WaitFor([](TDevTools& tools) { return !Widgets<Label>(tools).at(0)->GetText().empty(); }),
         Act([](TDevTools&) {}),
         Act([&](TDevTools& tools) {
             area = global(tools.GetContentArea());
             preview = global(Widgets<OverrideableComponent>(tools).at(0));
-            report = global(Widgets<Label>(tools).at(0));
+            Label* text = Widgets<Label>(tools).at(0);
+            report = global(text);
+            reportText = text->GetText();
+            reportLines = text->lines.size();
+            if (text->font)
+                reportNeeds = int32_t(float(reportLines) * float(text->font->lineHeight + text->lineHeight) +
+                                      text->paddingTop + text->paddingBottom);
+            Component* open = tools.GetSideBar()->GetChildren().at(9);
+            button = global(open);
+            // A scroll pane places its content in its parent's coordinates,
+            // so its own place is found through the parent.
+            Component* pane = tools.GetSideBar()->GetParent();
+            int32_t px = int32_t(pane->x), py = int32_t(pane->y);
+            pane->GetParent()->LocalToGlobal(px, py);
+            sideView = Box{px, py, int32_t(pane->width), int32_t(pane->height)};
+            Label* frameTime = tools.frameTimeLabel;
+            if (frameTime->font) slowFrameWidth = frameTime->font->GetTextWidth("999.9ms");
+            frameTimeWidth = int32_t(frameTime->width);
             const int32_t box = std::min({256, preview.width - 2, preview.height - 2});
             // The frame runs one pixel outside the box, which starts one pixel in.
             for (auto [x, y] : {std::pair{preview.x, preview.y},
@@ -1181,6 +1234,17 @@ TEST_F(ToolsInput, TheAnimationPreviewFitsThePanelInTheDefaultWindow) {
                                        << " in " << area.x << "," << area.y << " " << area.width << "x" << area.height;
     EXPECT_TRUE(inside(report, area)) << report.y << "+" << report.height << " in " << area.y << "+" << area.height;
     EXPECT_LE(preview.y + preview.height, report.y);
+    // Every wrapped line of the report has its row.
+    EXPECT_NE(reportText.find("Animation type"), std::string::npos) << reportText;
+    EXPECT_GE(reportLines, 6u);
+    EXPECT_GT(reportNeeds, 0);
+    EXPECT_GE(report.height, reportNeeds) << reportLines << " lines in " << report.height << " pixels";
+    // The Animations button is below the fold of the side bar at this size:
+    // opening its panel scrolls it into view.
+    EXPECT_TRUE(inside(button, sideView))
+        << button.y << "+" << button.height << " in " << sideView.y << "+" << sideView.height;
+    EXPECT_GT(slowFrameWidth, 0);
+    EXPECT_GE(frameTimeWidth, slowFrameWidth);
     ASSERT_EQ(corners.size(), 4u);
     // The frame's colour stands out of the grey panel.
     for (const auto& rgb : corners)

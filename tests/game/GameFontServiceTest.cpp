@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "PlayerTestSupport.h"
+#include "HeadlessWindow.h"
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
-#include "game/control/GameWindow.h"
 #include "game/scene/Button.h"
 #include "game/scene/Components.h"
 #include "game/scene/Interface.h"
@@ -32,33 +31,17 @@ namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kWidth = 96, kHeight = 48;
 
-class GameFontService : public ::testing::Test {
+class GameFontService : public HeadlessVideoTest {
 protected:
-    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        HeadlessVideoTest::SetUp();
         TFreetypeFont::SetSystemFallback(false);
     }
     void TearDown() override {
         StopFontService();
         SetRenderer(nullptr);
         TFreetypeFont::SetSystemFallback(true);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    void Open(TGameWindow& window, TRenderer& renderer, int32_t windowWidth, int32_t windowHeight) {
-        TGameWindowRequest request;
-        request.title = L"fonts";
-        request.width = windowWidth;
-        request.height = windowHeight;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(kWidth, kHeight);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-        KeepLoadedLibraries();
-        SetRenderer(&renderer);
+        HeadlessVideoTest::TearDown();
     }
 
     TQulObjRef AddFont(TQuillmoranGame& game, const char* name, float size) {
@@ -107,9 +90,10 @@ int BestMatch(const std::vector<uint8_t>& red, int32_t width, int32_t height, FT
 }  // namespace
 
 TEST_F(GameFontService, DrawsAStringOnTheFrameWhereFreeTypePutsIt) {
-    TGameWindow window;
-    TRenderer renderer(false, 1, false, false, false, TPoint(kWidth, kHeight));
-    Open(window, renderer, kWidth, kHeight);
+    HeadlessWindow screen(TPoint(kWidth, kHeight), TPoint(kWidth, kHeight), false, 1);
+    ASSERT_TRUE(screen.Open(L"fonts"));
+    TRenderer& renderer = screen.renderer;
+    SetRenderer(&renderer);
     TGameControl control;
     StartFontService(control);
     ASSERT_EQ(control.GetFontManager(), GetGameFontManager());
@@ -166,9 +150,10 @@ TEST_F(GameFontService, DrawsAStringOnTheFrameWhereFreeTypePutsIt) {
 // scale after the frame: a window twice the game's size gets a face twice the
 // font's size, at the scaled position.
 TEST_F(GameFontService, MultiresolutionTextIsDrawnAtTheWindowScale) {
-    TGameWindow window;
-    TRenderer renderer(false, 1, false, false, false, TPoint(2 * kWidth, 2 * kHeight));
-    Open(window, renderer, 2 * kWidth, 2 * kHeight);
+    HeadlessWindow screen(TPoint(kWidth, kHeight), TPoint(2 * kWidth, 2 * kHeight), false, 1);
+    ASSERT_TRUE(screen.Open(L"fonts"));
+    TRenderer& renderer = screen.renderer;
+    SetRenderer(&renderer);
     TGameControl control;
     control.SetGameResolution(kWidth, kHeight);
     StartFontService(control);

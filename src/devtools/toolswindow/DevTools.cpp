@@ -409,9 +409,11 @@ void TDevTools::FirstShownDraw() {
     column->Add(new EmptySpace(10000, 10000), 0, 1);
     auto* barSizer = new AlignSizer(0);
     statsBar->SetSizer(barSizer);
-    frameTimeLabel = new Label("00.0ms");
-    memoryLabel = new Label("000M");
-    cpuLabel = new Label("00.00%");
+    // Sized for the widest figures a slow frame and a big game reach, so a
+    // longer figure never runs into its neighbour.
+    frameTimeLabel = new Label("0000.0ms");
+    memoryLabel = new Label("0000M");
+    cpuLabel = new Label("100.00%");
     barSizer->Add(frameTimeLabel);
     barSizer->Add(memoryLabel);
     barSizer->Add(cpuLabel);
@@ -426,7 +428,7 @@ void TDevTools::FirstShownDraw() {
     sideBar = new TabBar(1, "sidetab", "sidebutton");
     // The bar scrolls where the dialog is too low for fifteen whole buttons
     // (the default 640 x 360 window): squeezed, they would overlap.
-    auto* sidePane = new ScrollPane(sideBar);
+    sidePane = new ScrollPane(sideBar);
     sidePane->SetMinSize(300, 10000);
     contentArea = new SwitchableComponent(new Container(""), true);
     content->Add(sidePane);
@@ -520,6 +522,23 @@ void TDevTools::OpenPanel(int32_t index) {
     case 14: BuildListPanel(contentArea, sideBar); break;
     default: break;
     }
+    ShowSideButton(index);
+}
+
+void TDevTools::ShowSideButton(int32_t index) {
+    if (!sidePane || !sideBar) return;
+    const std::vector<Component*>& buttons = sideBar->GetChildren();
+    if (index < 0 || index >= int32_t(buttons.size())) return;
+    float top = 0;
+    for (int32_t i = 0; i < index; ++i) top += buttons[size_t(i)]->height;
+    const float bottom = top + buttons[size_t(index)]->height;
+    const int32_t shownFrom = sidePane->GetScrollOffset().second * -1;
+    const float page = sidePane->height;
+    if (page <= 0) return;
+    if (top < float(shownFrom))
+        sidePane->ScrollTo(-1, int32_t(top));
+    else if (bottom > float(shownFrom) + page)
+        sidePane->ScrollTo(-1, int32_t(std::ceil(bottom - page)));
 }
 
 void TDevTools::BeginPanel(TabBar* bar, int32_t index) {

@@ -17,6 +17,7 @@ class CssSkin;
 class Label;
 class SimpleBar;
 class SwitchableComponent;
+class ScrollPane;
 class TabBar;
 class TabButton;
 class TFreetypeFont;
@@ -116,12 +117,15 @@ private:
     // previous panel's.
     void EndPanel(SwitchableComponent* content, Container* panel, std::function<void()> update);
     bool Consumed();
+    // Scrolls the side bar so that the open panel's button shows whole.
+    void ShowSideButton(int32_t index);
 
     TGameControl* control = nullptr;
     TDevToolsSettings settingsValues;
     std::unique_ptr<CssSkin> skin;
     Dialog* dialog = nullptr;
     TabBar* sideBar = nullptr;
+    ScrollPane* sidePane = nullptr;
     SwitchableComponent* contentArea = nullptr;
     bool firstUpdate = true;
 };

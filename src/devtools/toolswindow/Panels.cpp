@@ -498,14 +498,20 @@ void TDevTools::BuildActionsPanel(SwitchableComponent* content, TabBar* bar) {
 
 void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 9);
-    Columns c = RowWithColumn();
+    // The list and the preview side by side, the report under both across
+    // the whole panel: its lines are longer than half a narrow panel.
+    auto* panel = new Container("");
+    auto* column = new AlignSizer(1);
+    panel->SetSizer(column);
+    auto* row = new AlignSizer(0);
+    column->AddSizer(row);
     auto* names = new StringVecDataProvider();
     names->reorderable = false;
     names->editable = false;
     ScrollPane* pane = nullptr;
     ListBox* list = ListInPane(names, pane);
     pane->SetMinSize(200, 10000);
-    c.column->Add(pane);
+    row->Add(pane);
     auto fill = [names, list] {
         names->Clear();
         list->InvalidateRows(-1);
@@ -516,20 +522,15 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
     // Before a row is chosen the preview shows the first animation.
     auto* chosen = new int32_t(0);
     names->selectCallbacks.push_back([chosen](int32_t row) { *chosen = row; });
-    auto* right = new AlignSizer(1);
-    c.row->AddSizer(right);
     auto* preview = new OverrideableComponent();
-    // The area asks for the full box and its frame; the column gives it what
-    // the report under it leaves.
     static constexpr int32_t kPreviewBox = 256;
     preview->SetPreferredSize(kPreviewBox + 2, kPreviewBox + 2);
-    auto* text = new Label("\n\n\n\n\n\n");
-    // The report's lines are longer than a narrow column is wide.
+    row->Add(preview);
+    auto* text = new Label("");
     text->EnableWordWrap();
-    right->Add(preview);
-    right->Add(text);
+    column->Add(text);
     preview->onEvent = [](Event&) {};
-    preview->onDraw = [preview, text, chosen] {
+    preview->onDraw = [panel, pane, preview, text, chosen] {
         preview->ClipToSelf();
         const int32_t count = int32_t(GetAnimationCount());
         if (*chosen >= count) *chosen = count - 1;
@@ -539,18 +540,32 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
             // pixel in and ends one before the area's far edges, so the whole
             // frame stays inside the clip. A small window shrinks the box.
             const int32_t box = std::min({kPreviewBox, int32_t(preview->width) - 2, int32_t(preview->height) - 2});
-            DrawAnimationPreview(size_t(*chosen),
-                                 TRect(int32_t(GuiDrawOrigin.x) + 1, int32_t(GuiDrawOrigin.y) + 1, box, box), 0xFF0000,
-                                 0.6f, lines, true);
+            if (box > 0)
+                DrawAnimationPreview(size_t(*chosen),
+                                     TRect(int32_t(GuiDrawOrigin.x) + 1, int32_t(GuiDrawOrigin.y) + 1, box, box),
+                                     0xFF0000, 0.6f, lines, true);
+            else
+                AppendAnimationReport(size_t(*chosen), lines);
         }
         std::string joined;
         for (const std::wstring& line : lines) joined += ToUTF8(line) + "\n";
-        text->SetText(joined);
+        if (!joined.empty()) joined.pop_back();
         if (BaseContainer* root = preview->GetRoot()) root->PopClipRect();
-        if (text->GetParent()) text->GetParent()->ApplyStyle();
+        // The report shows whole; the list and the preview take what it
+        // leaves. Its lines wrap at the panel's width, so the split follows
+        // the wrapped line count.
+        const bool changed = joined != text->GetText();
+        if (changed) text->SetText(joined);
+        text->UpdateMinSize();
+        if (changed || text->height != text->minHeight) {
+            const float rest = std::max(0.0f, preview->height + text->height - text->minHeight);
+            preview->minHeight = rest;
+            pane->minHeight = rest;
+            panel->ApplyStyle();
+        }
     };
     preview->onDestroy = [chosen] { delete chosen; };
-    EndPanel(content, c.panel, fill);
+    EndPanel(content, panel, fill);
 }
 
 // ---- Sounds

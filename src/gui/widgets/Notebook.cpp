@@ -48,6 +48,9 @@ bool TabButton::DispatchEvent(Event& event) {
         closeHovered = float(event.x) > width - kIconSlot;
         pinHovered = width - kPinSlot < float(event.x) && float(event.x) < width - kIconSlot;
         break;
+    // The wheel is for the bar around the buttons (a side bar that scrolls).
+    case kEventWheelUp:
+    case kEventWheelDown: return false;
     default: break;
     }
     return true;

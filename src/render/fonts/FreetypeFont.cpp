@@ -1,4 +1,5 @@
 #include "render/fonts/FreetypeFont.h"
+#include "render/fonts/TextRuns.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -274,6 +275,7 @@ bool TFreetypeFont::Open(const std::wstring& path, float sizeArg, uint32_t colou
     FT_Set_Char_Size(face, 0, FT_F26Dot6(sizeArg * 64), 0, 0);
     charGlyphs.clear();
     glyphs.clear();
+    ForgetCachedGlyphs();
     lineHeight = int32_t(sizeArg);
     return true;
 }
@@ -285,6 +287,7 @@ void TFreetypeFont::ResetIfFull() {
         atlas.Clear();
         charGlyphs.clear();
         glyphs.clear();
+        ForgetCachedGlyphs();
     }
 }
 
@@ -299,10 +302,12 @@ bool TFreetypeFont::LoadChar(uint32_t code, TFreetypeFont* owner, bool forOwnerO
         uint32_t index = FT_Get_Char_Index(current->face, code);
         if (index != 0 && current->glyphs.count(index)) {
             current->charGlyphs[code] = index;
+            if (code < current->glyphByCode.size()) current->glyphByCode[code] = nullptr;
             return true;
         }
         if (!error && index != 0 && current->RenderGlyph(index, owner, false, forOwnerOnly)) {
             current->charGlyphs[code] = index;
+            if (code < current->glyphByCode.size()) current->glyphByCode[code] = nullptr;
             return true;
         }
         if (owner || !gSystemFallback) return false;
@@ -435,10 +440,25 @@ bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, bool 
     return true;
 }
 
+void TFreetypeFont::ForgetCachedGlyphs() {
+    glyphByCode.clear();
+    glyphByIndex.clear();
+}
+
+TLayoutScratch& TFreetypeFont::LayoutScratch() {
+    if (!layoutScratch) layoutScratch = std::make_unique<TLayoutScratch>();
+    return *layoutScratch;
+}
+
 TGlyphInfo TFreetypeFont::GetGlyph(uint32_t code) {
+    if (const TGlyphInfo* cached = CachedByCode(code)) return *cached;
     while (isOpen) {
         auto it = charGlyphs.find(code);
-        if (it != charGlyphs.end()) return RecordFor(it->second);
+        if (it != charGlyphs.end()) {
+            const TGlyphInfo& record = RecordFor(it->second);
+            Remember(glyphByCode, code, record);
+            return record;
+        }
         if (fallback) {
             auto fit = fallback->charGlyphs.find(code);
             if (fit != fallback->charGlyphs.end()) return RecordFor(fit->second);
@@ -461,9 +481,16 @@ TGlyphInfo TFreetypeFont::GetGlyph(uint32_t code) {
 
 TGlyphInfo TFreetypeFont::GetGlyphByIndex(uint32_t glyphIndex, bool useFallback) {
     if (!isOpen) return kEmptyGlyph;
+    // A text that starts with a shaped run renders its first glyph before
+    // any character made the page.
+    if (!atlas.texture && atlas.width == 0) atlas.Create(atlasWidth, atlasHeight);
+    if (const TGlyphInfo* cached = CachedByIndex(glyphIndex)) return *cached;
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto it = glyphs.find(glyphIndex);
-        if (it != glyphs.end()) return it->second;
+        if (it != glyphs.end()) {
+            Remember(glyphByIndex, glyphIndex, it->second);
+            return it->second;
+        }
         if (fallback) {
             auto fit = fallback->glyphs.find(glyphIndex);
             if (fit != fallback->glyphs.end()) return fit->second;

@@ -20,6 +20,7 @@ struct TMatrix3;
 struct TTagRange;
 struct FT_FaceRec_;
 struct hb_font_t;
+struct TLayoutScratch;
 
 struct TGlyphInfo {
     int32_t glyphIndex = -1;
@@ -104,6 +105,13 @@ public:
               uint32_t borderColour, bool shadow, TPoint shadowOffset, uint32_t shadowColour);
     void ResetIfFull();
     TGlyphInfo GetGlyph(uint32_t code);
+    // GetGlyph without the copy: the face's own record once it has been
+    // seen (it stays put until the face's glyphs are cleared).
+    const TGlyphInfo& GlyphRecord(uint32_t code) {
+        if (const TGlyphInfo* cached = CachedByCode(code)) return *cached;
+        lastLookup = GetGlyph(code);
+        return lastLookup;
+    }
     TGlyphInfo GetGlyphByIndex(uint32_t glyphIndex, bool useFallback);
     TGlyphInfo GetSubfontGlyph(uint32_t code, int32_t subFontIndex);
     bool LoadChar(uint32_t code, TFreetypeFont* owner, bool forOwnerOnly);
@@ -167,7 +175,32 @@ public:
     uint32_t previousColour = 0;
     TFontFaceData* faceData = nullptr;
 
+    // What LayoutText keeps between the layouts of this face (TextDraw.cpp).
+    TLayoutScratch& LayoutScratch();
+
 private:
     void DropShapers();
     TGlyphInfo& RecordFor(uint32_t glyphIndex);
+    // The records of the face's own glyphs by character and by glyph index
+    // (the basic plane and the first 65,536 indices), so that a glyph seen
+    // once costs no map lookup. The records live in `glyphs`, whose nodes
+    // stay put until it is cleared: both lists are cleared with it, and a
+    // character's entry when its glyph index is set again.
+    void ForgetCachedGlyphs();
+    const TGlyphInfo* CachedByCode(uint32_t code) const {
+        return code < glyphByCode.size() ? glyphByCode[code] : nullptr;
+    }
+    const TGlyphInfo* CachedByIndex(uint32_t index) const {
+        return index < glyphByIndex.size() ? glyphByIndex[index] : nullptr;
+    }
+    static void Remember(std::vector<const TGlyphInfo*>& cache, uint32_t key, const TGlyphInfo& record) {
+        if (key >= 0x10000) return;
+        if (key >= cache.size())
+            cache.resize(std::max<size_t>(size_t(key) + 1, std::min<size_t>(cache.size() * 2, 0x10000)));
+        cache[key] = &record;
+    }
+    std::vector<const TGlyphInfo*> glyphByCode;
+    std::vector<const TGlyphInfo*> glyphByIndex;
+    TGlyphInfo lastLookup;
+    std::unique_ptr<TLayoutScratch> layoutScratch;
 };

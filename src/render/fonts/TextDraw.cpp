@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,28 +19,47 @@ namespace {
 
 bool IsSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// The atlas page's size as texture coordinates divide by it. A page whose
+// sides are powers of two (the usual 1024) multiplies by their exact
+// inverses, which gives the same coordinates as the division.
+struct TPageScale {
+    float width, height;
+    float invWidth = 0, invHeight = 0;
+    explicit TPageScale(const TFreetypeFont& face)
+        : width(float(face.atlas.width ? face.atlas.width : face.atlasWidth)),
+          height(float(face.atlas.height ? face.atlas.height : face.atlasHeight)) {
+        auto exactInverse = [](float v) {
+            int exponent = 0;
+            return v > 0 && std::frexp(v, &exponent) == 0.5f ? 1.0f / v : 0.0f;
+        };
+        invWidth = exactInverse(width);
+        invHeight = exactInverse(height);
+    }
+    float U(int32_t x) const { return invWidth != 0 ? float(x) * invWidth : float(x) / width; }
+    float V(int32_t y) const { return invHeight != 0 ? float(y) * invHeight : float(y) / height; }
+};
+
 // Every glyph that is not a space makes a quad, an empty one when the glyph
 // has no pixels, so that quads and visible characters stay in step.
-void AddQuad(TFreetypeFont& face, const TGlyphInfo& g, float penX, float penY, float scale, TTextLayout& out) {
+[[gnu::always_inline]] inline void AddQuad(TFreetypeFont& face, const TPageScale& page, const TGlyphInfo& g, float penX,
+                                           float penY, float scale, TTextLayout& out) {
     float w = float(g.x1 - g.x0) * scale, h = float(g.y1 - g.y0) * scale;
-    float W = float(face.atlas.width ? face.atlas.width : face.atlasWidth);
-    float H = float(face.atlas.height ? face.atlas.height : face.atlasHeight);
-    TGlyphQuad q;
+    TGlyphQuad& q = out.quads.emplace_back();
     q.left = penX + float(g.bearingX) * scale;
     q.right = q.left + w;
     q.top = penY - float(g.bearingY) * scale;
     q.bottom = q.top + h;
-    q.u0 = float(g.x0) / W;
-    q.v0 = float(g.y1) / H;
-    q.u1 = float(g.x1) / W;
-    q.v1 = float(g.y0) / H;
-    out.quads.push_back(q);
+    q.u0 = page.U(g.x0);
+    q.v0 = page.V(g.y1);
+    q.u1 = page.U(g.x1);
+    q.v1 = page.V(g.y0);
     if (face.shadow) {
-        q.left += float(face.shadowOffsetX) * scale;
-        q.right += float(face.shadowOffsetX) * scale;
-        q.top += float(face.shadowOffsetY) * scale;
-        q.bottom += float(face.shadowOffsetY) * scale;
-        out.shadowQuads.push_back(q);
+        TGlyphQuad shadow = q;
+        shadow.left += float(face.shadowOffsetX) * scale;
+        shadow.right += float(face.shadowOffsetX) * scale;
+        shadow.top += float(face.shadowOffsetY) * scale;
+        shadow.bottom += float(face.shadowOffsetY) * scale;
+        out.shadowQuads.push_back(shadow);
     }
 }
 
@@ -80,20 +100,40 @@ private:
 
 void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode, TTextLayout& out,
                 const std::vector<TTagRange>* ranges, int32_t firstCharIndex) {
-    out = TTextLayout{};
+    // The layout's lists and the face's scratch keep their room from one
+    // layout to the next.
+    out.quads.clear();
+    out.shadowQuads.clear();
+    out.visible.clear();
+    out.quadChars.clear();
+    out.arabicRuns.clear();
     if (!face.isOpen || end < begin) return;
-    std::string bytes(begin, end);
-    std::wstring wide;
-    FromUTF8(wide, bytes.c_str());
+    TLayoutScratch& scratch = face.LayoutScratch();
+    // The text up to its first NUL, as engine units.
+    const void* nul = std::memchr(begin, 0, size_t(end - begin));
+    const size_t bytes =
+        std::min<size_t>(nul ? size_t(static_cast<const char*>(nul) - begin) : size_t(end - begin), size_t(INT32_MAX));
+    std::wstring& wide = scratch.text;
+    wide.resize(bytes);
+    const int decoded = bytes ? DecodeUTF8(0, begin, int(bytes), wide.data(), int(bytes)) : 0;
+    wide.resize(decoded > 0 ? size_t(decoded) : 0);
+    SplitTextRunSpans(wide.data(), wide.size(), scratch.runs);
+    // A glyph rendered on first sight may make the face's page, at the size
+    // the face already names: one page size holds for the whole text.
+    const TPageScale page(face);
     float penX = 0, penY = 0;
     int32_t i = 0;
     TActiveRanges active(ranges, firstCharIndex);
     active.Update(0);
-    for (const TTextRun& run : SplitTextRuns(wide)) {
+    for (const TTextRunSpan& run : scratch.runs) {
+        const wchar_t* text = wide.data() + run.start;
+        const size_t length = run.length;
+        // A run that reads its blank first (see TTextRunSpan).
+        auto unit = [&](size_t k) { return run.blankFirst ? (k == 0 ? L' ' : text[k - 1]) : text[k]; };
         if (run.kind == -2) {
             if (!lineMode)
-                for (wchar_t c : run.text)
-                    if (c == L'\n') {
+                for (size_t k = 0; k < length; ++k)
+                    if (text[k] == L'\n') {
                         penY += float(face.lineHeight) * scale;
                         penX = 0;
                     }
@@ -102,9 +142,10 @@ void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float s
             bool viaFallback = face.UsesFallbackShaper();
             const float runStart = penX;
             int64_t advance = 0;
-            for (const TShapedGlyph& s : ShapeRun(face.GetShaper(), run.text, 1)) {
+            ShapeRunInto(face.GetShaper(), text, length, 1, scratch.shape);
+            for (const TShapedGlyph& s : scratch.shape.glyphs) {
                 TGlyphInfo g = face.GetGlyphByIndex(s.glyphIndex, viaFallback);
-                AddQuad(face, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
+                AddQuad(face, page, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
                         penY + float(s.yOffset / 64) * scale, scale, out);
                 out.visible.push_back(1);
                 out.quadChars.push_back(i);
@@ -118,22 +159,23 @@ void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float s
             bool viaFallback = face.UsesFallbackShaper();
             const float runStart = penX;
             int64_t advance = 0;
-            for (const TShapedGlyph& s : ShapeRun(face.GetShaper(), run.text, 2)) {
+            ShapeRunInto(face.GetShaper(), text, length, 2, scratch.shape);
+            for (const TShapedGlyph& s : scratch.shape.glyphs) {
                 const int32_t at = i + int32_t(s.cluster);
-                active.Update(at);
+                if (ranges) active.Update(at);
                 TGlyphInfo g = face.GetGlyphByIndex(s.glyphIndex, viaFallback);
-                AddQuad(face, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
+                AddQuad(face, page, g, runStart + float(ShapedPixels(advance + s.xOffset)) * scale,
                         penY + float(s.yOffset / 64) * scale, scale, out);
                 out.visible.push_back(1);
                 out.quadChars.push_back(at);
                 advance += s.xAdvance;
             }
             penX = runStart + float(ShapedPixels(advance)) * scale;
-            i += int32_t(run.text.size());
+            i += int32_t(length);
         } else {
-            for (size_t k = 0; k < run.text.size(); ++k, ++i) {
-                active.Update(i);
-                uint32_t c = uint32_t(run.text[k]);
+            for (size_t k = 0; k < length; ++k, ++i) {
+                if (ranges) active.Update(i);
+                uint32_t c = uint32_t(unit(k));
                 if (c == L'\r' || c == L'\n') {
                     if (!lineMode) {
                         penY += float(face.lineHeight) * scale;
@@ -143,7 +185,7 @@ void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float s
                 }
                 if (IsSurrogate(c)) {
                     // A pair is one character; a lone half shows as the replacement character.
-                    uint32_t next = k + 1 < run.text.size() ? uint32_t(run.text[k + 1]) : 0;
+                    uint32_t next = k + 1 < length ? uint32_t(unit(k + 1)) : 0;
                     if (c < 0xDC00 && next >= 0xDC00 && next <= 0xDFFF) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
                         ++k;
@@ -154,14 +196,16 @@ void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float s
                 }
                 if (c == L' ' || c == L'\t') {
                     out.visible.push_back(0);
-                    penX += float(face.letterSpacing + face.GetGlyph(c).advance) * scale;
+                    penX += float(face.letterSpacing + face.GlyphRecord(c).advance) * scale;
                     continue;
                 }
-                const int32_t sub = active.SubFont();
-                TGlyphInfo g = sub >= 0 ? face.GetSubfontGlyph(c, sub) : face.GetGlyph(c);
+                const int32_t sub = ranges ? active.SubFont() : -1;
+                TGlyphInfo subGlyph;
+                if (sub >= 0) subGlyph = face.GetSubfontGlyph(c, sub);
+                const TGlyphInfo& g = sub >= 0 ? subGlyph : face.GlyphRecord(c);
                 out.visible.push_back(1);
                 out.quadChars.push_back(i);
-                AddQuad(face, g, penX, penY, scale, out);
+                AddQuad(face, page, g, penX, penY, scale, out);
                 penX += float(face.letterSpacing + g.advance) * scale;
             }
         }

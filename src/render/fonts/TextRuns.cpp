@@ -23,13 +23,12 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 }  // namespace
 
-std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
-    std::vector<TTextRun> runs;
+void SplitTextRunSpans(const wchar_t* text, size_t n, std::vector<TTextRunSpan>& runs) {
+    runs.clear();
     size_t p = 0;
     int32_t d = -1;
     int32_t e = -1;
-    auto append = [&](size_t end, int32_t kind) { runs.push_back({text.substr(p, end - p), kind}); };
-    size_t n = text.size();
+    auto append = [&](size_t end, int32_t kind) { runs.push_back({uint32_t(p), uint32_t(end - p), kind, false}); };
     size_t i = 0;
     while (i < n && text[i] != 0) {
         wchar_t c = text[i];
@@ -46,7 +45,12 @@ std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
             i = j;
             continue;
         }
-        const bool shaped = IsShapedLeftToRight(c);
+        // Below U+0080 only digits and Latin letters set a direction.
+        const bool shaped = c >= 0x80 && IsShapedLeftToRight(c);
+        if (c < 0x80 && !IsDigit(c) && !IsLatin(c)) {
+            ++i;
+            continue;
+        }
         if (IsDigit(c)) {
             if (d == 1) {
                 if (e == -1) e = int32_t(runs.size());
@@ -83,55 +87,84 @@ std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
     append(i, d);
     if (e != -1) {
         std::reverse(runs.begin() + e, runs.end());
-        for (TTextRun& run : runs)
-            if (run.kind == 0 && !run.text.empty() && run.text.back() == L' ') {
-                run.text.pop_back();
-                run.text.insert(run.text.begin(), L' ');
-            }
+        for (TTextRunSpan& run : runs)
+            if (run.kind == 0 && run.length > 0 && text[run.start + run.length - 1] == L' ') run.blankFirst = true;
+    }
+}
+
+std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
+    std::vector<TTextRunSpan> spans;
+    SplitTextRunSpans(text.data(), text.size(), spans);
+    std::vector<TTextRun> runs;
+    runs.reserve(spans.size());
+    for (const TTextRunSpan& span : spans) {
+        TTextRun run{text.substr(span.start, span.length), span.kind};
+        if (span.blankFirst) {
+            run.text.pop_back();
+            run.text.insert(run.text.begin(), L' ');
+        }
+        runs.push_back(std::move(run));
     }
     return runs;
 }
 
+TShapeScratch::~TShapeScratch() {
+    if (buffer) hb_buffer_destroy(buffer);
+}
+
 namespace {
 
-// Shapes a buffer that holds its text and settings, and frees it.
-std::vector<TShapedGlyph> ShapeBuffer(hb_font_t* font, hb_buffer_t* buffer) {
+// Shapes the units right to left as Arabic, or with the script guessed from
+// them in the direction given, into the scratch's glyphs.
+void Shape(hb_font_t* font, const wchar_t* text, size_t length, bool arabic, hb_direction_t direction,
+           TShapeScratch& scratch) {
+    scratch.glyphs.clear();
+    if (!font) return;
+    scratch.units.assign(text, text + length);
+    scratch.units.push_back(0);
+    if (scratch.buffer)
+        hb_buffer_clear_contents(scratch.buffer);
+    else
+        scratch.buffer = hb_buffer_create();
+    hb_buffer_t* buffer = scratch.buffer;
+    if (arabic) {
+        static const hb_language_t kArabic = hb_language_from_string("ar", -1);
+        hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+        hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
+        hb_buffer_set_language(buffer, kArabic);
+        hb_buffer_add_utf16(buffer, scratch.units.data(), -1, 0, -1);
+    } else {
+        hb_buffer_add_utf16(buffer, scratch.units.data(), -1, 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_buffer_set_direction(buffer, direction);
+    }
     hb_shape(font, buffer, nullptr, 0);
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    std::vector<TShapedGlyph> out;
-    out.reserve(count);
+    scratch.glyphs.reserve(count);
     for (unsigned g = 0; g < count; ++g)
-        out.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
-    hb_buffer_destroy(buffer);
-    return out;
+        scratch.glyphs.push_back(
+            {info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
 }
 
 }  // namespace
 
 std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text) {
-    if (!font) return {};
-    std::vector<uint16_t> units(text.begin(), text.end());
-    units.push_back(0);
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
-    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
-    return ShapeBuffer(font, buffer);
+    TShapeScratch scratch;
+    Shape(font, text.data(), text.size(), true, HB_DIRECTION_RTL, scratch);
+    return std::move(scratch.glyphs);
+}
+
+void ShapeRunInto(hb_font_t* font, const wchar_t* text, size_t length, int32_t kind, TShapeScratch& scratch) {
+    const bool arabic = kind == 1 && std::any_of(text, text + length, IsArabic);
+    Shape(font, text, length, arabic, kind == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR, scratch);
 }
 
 std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, int32_t kind) {
-    if (!font) return {};
-    if (kind == 1 && std::any_of(text.begin(), text.end(), IsArabic)) return ShapeArabicRun(font, text);
-    std::vector<uint16_t> units(text.begin(), text.end());
-    units.push_back(0);
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_buffer_set_direction(buffer, kind == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    return ShapeBuffer(font, buffer);
+    TShapeScratch scratch;
+    ShapeRunInto(font, text.data(), text.size(), kind, scratch);
+    return std::move(scratch.glyphs);
 }
 
 // Measuring ---------------------------------------------------------------------

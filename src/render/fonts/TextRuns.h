@@ -10,6 +10,7 @@
 #include <vector>
 
 struct hb_font_t;
+struct hb_buffer_t;
 
 struct TTextRun {
     std::wstring text;
@@ -19,6 +20,17 @@ struct TTextRun {
 };
 
 std::vector<TTextRun> SplitTextRuns(const std::wstring& text);
+
+// The runs of SplitTextRuns as places in the text, without copies. A run
+// marked blankFirst reads its last unit, a blank, before the others (a
+// left-to-right run among right-to-left ones keeps its blank on its left).
+struct TTextRunSpan {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    int32_t kind = -1;
+    bool blankFirst = false;
+};
+void SplitTextRunSpans(const wchar_t* text, size_t length, std::vector<TTextRunSpan>& runs);
 
 struct TShapedGlyph {
     uint32_t glyphIndex;
@@ -34,3 +46,24 @@ std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& te
 // Shapes a run of kind 1 (right to left) or 2 (left to right), with the
 // script taken from its letters; glyphs come in display order.
 std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, int32_t kind);
+
+// What shaping keeps from one run to the next: HarfBuzz's buffer, the run's
+// UTF-16 units and the glyphs shaped last.
+struct TShapeScratch {
+    hb_buffer_t* buffer = nullptr;
+    std::vector<uint16_t> units;
+    std::vector<TShapedGlyph> glyphs;
+    TShapeScratch() = default;
+    TShapeScratch(const TShapeScratch&) = delete;
+    TShapeScratch& operator=(const TShapeScratch&) = delete;
+    ~TShapeScratch();
+};
+// ShapeRun into the scratch's glyphs.
+void ShapeRunInto(hb_font_t* font, const wchar_t* text, size_t length, int32_t kind, TShapeScratch& scratch);
+
+// What a face keeps between layouts: the text's units, its runs, shaping.
+struct TLayoutScratch {
+    std::wstring text;
+    std::vector<TTextRunSpan> runs;
+    TShapeScratch shape;
+};

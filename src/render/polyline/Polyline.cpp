@@ -878,7 +878,10 @@ void TVertexHolder::Draw(TRenderer& renderer) const {
     TGraphicsSubSystem* device = renderer.GetDevice();
     TShader* program = renderer.color2Program;
     if (!device || !program) return;
-    device->SetBlendFunc(kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0);
+    // Alpha adds up as coverage (one, one minus source alpha): with the colour
+    // factors it would square, and a stroke drawn into a transparent target
+    // would come out narrower and fainter than it is when that target is shown.
+    device->SetBlendFunc(kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
     program->Use();
     device->UnbindTexture(0);
     const int32_t vertices = int32_t(data.size() / 3);

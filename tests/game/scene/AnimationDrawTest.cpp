@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include "../PlayerTestSupport.h"
+#include "../HeadlessWindow.h"
 #include "Picture.h"
 #include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
@@ -13,7 +13,6 @@
 #include "data/model/QulObjRef.h"
 #include "data/model/Sprite.h"
 #include "game/control/GameControl.h"
-#include "game/control/GameWindow.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/RendererCanvas.h"
@@ -44,27 +43,9 @@ std::wstring WriteFrame(const ScopedTempDir& dir, const std::string& name, int32
     return dir.Engine(name);
 }
 
-class AnimationDrawing : public ::testing::Test {
+class AnimationDrawing : public HeadlessVideoTest {
 protected:
-    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     ScopedTempDir dir;
-
-    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-    void Open(TGameWindow& window, TRenderer& renderer) {
-        TGameWindowRequest request;
-        request.title = L"test";
-        request.width = kWidth;
-        request.height = kHeight;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(kWidth, kHeight);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-        KeepLoadedLibraries();
-    }
 
     // One frame of the object on a black layer; the layer stays bound.
     static void DrawFrame(TRenderer& renderer, TSceneCanvas& canvas, const TObject& object, float alpha = 1.0f,
@@ -96,9 +77,9 @@ const RGB kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 2
 }  // namespace
 
 TEST_F(AnimationDrawing, TheObjectShowsTheFrameOfEachTick) {
-    TGameWindow window;
-    TRenderer renderer(false, 0, false, false, false, TPoint(kWidth, kHeight));
-    Open(window, renderer);
+    HeadlessWindow screen(TPoint(kWidth, kHeight));
+    ASSERT_TRUE(screen.Open());
+    TRenderer& renderer = screen.renderer;
     TEntityScope scope;
     TManualClock clock;
     TGameControl control;
@@ -168,9 +149,9 @@ TEST_F(AnimationDrawing, TheObjectShowsTheFrameOfEachTick) {
 }
 
 TEST_F(AnimationDrawing, FramesWaitInThePreloadQueueInPlayingOrder) {
-    TGameWindow window;
-    TRenderer renderer(false, 0, false, false, false, TPoint(kWidth, kHeight));
-    Open(window, renderer);
+    HeadlessWindow screen(TPoint(kWidth, kHeight));
+    ASSERT_TRUE(screen.Open());
+    TRenderer& renderer = screen.renderer;
     TEntityScope scope;
     TDevicePictureRenderer pictures(*GetGraphicsSubSystem(), 1);
     SetPictureRenderer(&pictures);

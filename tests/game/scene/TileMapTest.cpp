@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <sstream>
 
+#include "../HeadlessWindow.h"
 #include "GameFolderSandbox.h"
 #include "OpenWatch.h"
 #include "base/FileTestSupport.h"
 #include "base/Hash.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
-#include "game/control/GameWindow.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RendererCanvas.h"
 #include "game/scene/SceneTestSupport.h"
@@ -349,12 +349,9 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-class TileMapDrawing : public ::testing::Test {
+class TileMapDrawing : public HeadlessVideoTest {
 protected:
-    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     ScopedTempDir dir;
-    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
 }  // namespace
@@ -408,18 +405,10 @@ TEST_F(TileMapDrawing, EveryExampleMapOfTiledDrawsAsTmxrasterizerRendersItOrIsRe
         ASSERT_TRUE(LoadPictureFile(reference, dir.Engine(relative + ".png"), 2));
         const int32_t w = reference.pixelWidth, h = reference.pixelHeight;
 
-        TGameWindow window;
-        TRenderer renderer(true, 0, false, false, false, TPoint(w, h));
-        TGameWindowRequest request;
-        request.title = L"tmx";
-        request.width = w;
-        request.height = h;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(w, h);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        // Each map in a window of its own size.
+        HeadlessWindow screen(TPoint(w, h), TPoint(w, h), true);
+        ASSERT_TRUE(screen.Open(L"tmx"));
+        TRenderer& renderer = screen.renderer;
         TRendererCanvas canvas(renderer);
         SetSceneCanvas(&canvas);
         renderer.clearColour = {0, 0, 0};
@@ -452,7 +441,6 @@ TEST_F(TileMapDrawing, EveryExampleMapOfTiledDrawsAsTmxrasterizerRendersItOrIsRe
         }
         EXPECT_EQ(off, 0) << off << " of " << w * h << " pixels differ";
         reference.FreePixels();
-        window.Destroy();
         ++drawn;
     }
     // sewers.tmx, the automapping rules and the outdoor map are drawn; the

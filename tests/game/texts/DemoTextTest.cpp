@@ -10,13 +10,12 @@
 #include <string>
 
 #include "../GameHarness.h"
-#include "../PlayerTestSupport.h"
+#include "../HeadlessWindow.h"
 #include "DemoGame.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
-#include "game/control/GameWindow.h"
 #include "game/scene/Character.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SceneTestSupport.h"
@@ -64,28 +63,18 @@ int32_t InkPixels(const std::vector<uint8_t>& frame, const TRect& r) {
 
 }  // namespace
 
-TEST(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
-    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+using DemoText = HeadlessVideoTest;
+
+TEST_F(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
     // The demo's files are found from its folder, as the player runs it.
     char previous[PATH_MAX];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir((std::string(QM_SOURCE_DIR) + "/games/demo").c_str()), 0);
     TFreetypeFont::SetSystemFallback(false);
     {
-        TGameWindow window;
-        TRenderer renderer(false, 1, false, false, false, TPoint(kWidth, kHeight));
-        TGameWindowRequest request;
-        request.title = L"demo text";
-        request.width = kWidth;
-        request.height = kHeight;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(kWidth, kHeight);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-        KeepLoadedLibraries();
+        HeadlessWindow screen(TPoint(kWidth, kHeight), TPoint(kWidth, kHeight), false, 1);
+        ASSERT_TRUE(screen.Open(L"demo text"));
+        TRenderer& renderer = screen.renderer;
         SetRenderer(&renderer);
 
         scenetest::TEntityScope scope;
@@ -165,5 +154,4 @@ TEST(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
     }
     TFreetypeFont::SetSystemFallback(true);
     ASSERT_EQ(chdir(previous), 0);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FontTestSupport.h"
 #include "base/Utf8.h"
@@ -412,4 +414,68 @@ TEST_F(FaceRendererTest, ShadowIsDrawnBeforeTheText) {
         EXPECT_GT(shadow.r, 200);
         EXPECT_LT(shadow.g, 40);
     }
+}
+
+// The layout keeps its lists and the face its buffers and glyph caches from
+// one text to the next: whatever came before, a text lays out as it does on
+// a fresh face into a fresh layout (a text that starts with a shaped run
+// too, whose first glyph once came out empty), and the same again from the
+// caches, also after the face's page is reset.
+TEST(TextLayoutTest, AReusedFaceAndLayoutLayOutAsFreshOnesDo) {
+    TFreetypeFont::SetSystemFallback(false);
+    // Each font with texts whose characters it has.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> fonts{
+        {kDejaVu,
+         {
+             "Quill opens the door.\nThe lantern glows.",
+             "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 12 abc \xd8\xb9\xd9\x84\xd9\x8a 345 door",  // Arabic, digits, Latin
+             "tab\there \xf0\x9f\x99\x82 end\r\n\n",                                       // a pair above U+FFFF
+             "",
+             "x",
+         }},
+        {kThai,
+         {
+             "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5 ok",  // Thai, then Latin
+             "ok \xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2\nok",
+         }},
+    };
+    auto same = [](const TTextLayout& a, const TTextLayout& b, bool textureToo) {
+        if (a.quads.size() != b.quads.size() || a.visible != b.visible || a.quadChars != b.quadChars ||
+            a.arabicRuns != b.arabicRuns || a.shadowQuads.size() != b.shadowQuads.size())
+            return false;
+        for (size_t i = 0; i < a.quads.size(); ++i) {
+            const TGlyphQuad &p = a.quads[i], &q = b.quads[i];
+            if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return false;
+            if (textureToo && (p.u0 != q.u0 || p.v0 != q.v0 || p.u1 != q.u1 || p.v1 != q.v1)) return false;
+        }
+        return true;
+    };
+    TTextLayout kept;
+    for (const auto& [font, texts] : fonts) {
+        TFreetypeFont reused;
+        ASSERT_TRUE(OpenFont(reused, font, 18));
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(text);
+                TFreetypeFont fresh;
+                ASSERT_TRUE(OpenFont(fresh, font, 18));
+                TTextLayout first;
+                LayoutText(fresh, text.data(), text.data() + text.size(), 1.0f, false, first);
+                LayoutText(reused, text.data(), text.data() + text.size(), 1.0f, false, kept);
+                EXPECT_TRUE(same(kept, first, false));
+                // Again: every glyph now comes from the caches.
+                TTextLayout again;
+                LayoutText(reused, text.data(), text.data() + text.size(), 1.0f, false, again);
+                EXPECT_TRUE(same(again, kept, true));
+                // A reset page forgets every glyph: they are rendered anew and
+                // the caches follow them.
+                reused.atlasResetRequested = true;
+                reused.ResetIfFull();
+                LayoutText(reused, text.data(), text.data() + text.size(), 1.0f, false, kept);
+                EXPECT_TRUE(same(kept, first, false));
+                LayoutText(reused, text.data(), text.data() + text.size(), 1.0f, false, again);
+                EXPECT_TRUE(same(again, kept, true));
+            }
+    }
+    TFreetypeFont::SetSystemFallback(true);
 }

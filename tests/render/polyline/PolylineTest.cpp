@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "render/RenderTestSupport.h"
+#include "render/pictures/PictureTestSupport.h"
 #include "render/polyline/Polyline.h"
 
 namespace {
@@ -47,8 +50,9 @@ bool Covered(const std::vector<TTri>& tris, TPointD q) {
 // A cap style with the ends it applies to (the two enumerations add up).
 int8_t Caps(int8_t style, int8_t ends) { return int8_t(style + ends); }
 
-TVertexHolder Tessellate(const std::vector<TPointD>& points, double weight, int8_t joint, int8_t cap) {
-    std::vector<TColourF> colours(points.size(), TColourF{1, 0, 0, 1});
+TVertexHolder Tessellate(const std::vector<TPointD>& points, double weight, int8_t joint, int8_t cap,
+                         TColourF colour = {1, 0, 0, 1}) {
+    std::vector<TColourF> colours(points.size(), colour);
     std::vector<double> weights(points.size(), weight);
     TVertexHolder holder;
     TTessellateOptions tessellation{true, &holder};
@@ -479,4 +483,86 @@ TEST_F(PolylinePixels, OverlappingFadesLeaveTheCoreSolid) {
         }
     }
     EXPECT_GT(inside, 300);
+}
+
+// Coverage against rsvg-convert: the same polylines as SVG strokes, drawn by
+// librsvg's own renderer. A stroke w pixels wide covers w pixels across its
+// length; measured over the middle of each segment (away from the joints),
+// the sum of alpha across the stroke is that width.
+namespace {
+
+// The stroke's width over the middle of segment a-b, away from its joints:
+// alpha summed down each pixel column (across each row for a steep
+// segment) within reach of the line, times the cosine of the slope, since
+// a band w wide crosses a column over w / cos of its slope.
+double StrokeWidthOver(const std::vector<uint8_t>& alpha, int32_t size, TPointD a, TPointD b, double reach) {
+    const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
+    // In (u, v) coordinates, u runs along the columns' axis and v across.
+    const double u0 = steep ? a.y : a.x, u1 = steep ? b.y : b.x, v0 = steep ? a.x : a.y, v1 = steep ? b.x : b.y;
+    const double slope = (v1 - v0) / (u1 - u0), cosine = 1 / std::sqrt(1 + slope * slope);
+    const double span = reach / cosine;
+    const int32_t from = int32_t(std::ceil(std::min(u0, u1) + 0.3 * std::fabs(u1 - u0)));
+    const int32_t to = int32_t(std::floor(std::min(u0, u1) + 0.7 * std::fabs(u1 - u0)));
+    double sum = 0;
+    for (int32_t u = from; u < to; ++u) {
+        const double centre = v0 + (u + 0.5 - u0) * slope;
+        for (int32_t v = std::max(0, int32_t(centre - span)); v <= std::min(size - 1, int32_t(centre + span)); ++v)
+            sum += alpha[steep ? size_t(u) * size_t(size) + size_t(v) : size_t(v) * size_t(size) + size_t(u)] / 255.0;
+    }
+    return sum * cosine / (to - from);
+}
+
+}  // namespace
+
+TEST_F(PolylinePixels, StrokesCoverAsMuchAsRsvgDraws) {
+    if (RunCommand("rsvg-convert --version").empty()) GTEST_SKIP() << "rsvg-convert is not installed";
+    constexpr int32_t kSize = 96;
+    MakeRenderer(kSize, kSize);
+    const std::vector<std::vector<TPointD>> lines{
+        {{8, 16}, {88, 16}, {88, 88}},         // on whole pixels: right, then down
+        {{8, 40.5}, {70, 40.5}},               // along the middle of a row
+        {{20.25, 8}, {20.25, 88}},             // a quarter into a column
+        {{10.25, 30}, {60.25, 80}, {86, 34}},  // diagonals: 45 degrees, then about 60
+        {{6, 60}, {90, 20}},                   // a shallow slope
+    };
+    for (double weight : {1.0, 1.5, 2.0, 3.0, 5.0, 8.0})
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const std::vector<TPointD>& points = lines[l];
+            SCOPED_TRACE(::testing::Message() << "line " << l << " weight " << weight);
+            // librsvg's rendering, straight alpha of white strokes.
+            std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(kSize) + "' height='" +
+                              std::to_string(kSize) + "'><polyline fill='none' stroke='#ffffff' stroke-width='" +
+                              std::to_string(weight) + "' stroke-linecap='butt' stroke-linejoin='bevel' points='";
+            for (const TPointD& p : points) svg += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+            svg += "'/></svg>";
+            const std::string path = ::testing::TempDir() + "qm_polyline_stroke.svg";
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(svg.data(), 1, svg.size(), file);
+            std::fclose(file);
+            const ReferenceImage reference =
+                ParseNetpbm(RunCommand("rsvg-convert -f png " + Quoted(path) + " | pngtopam -alphapam"));
+            std::remove(path.c_str());
+            ASSERT_TRUE(reference.ok());
+            ASSERT_EQ(reference.width, kSize);
+            std::vector<uint8_t> theirs(size_t(kSize) * kSize);
+            for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = reference.rgba[i * 4 + 3];
+
+            // Ours, through the renderer onto a cleared (transparent) target.
+            renderer->BeginScene(true, 0);
+            Tessellate(points, weight, JointBevel, CapButt, {1, 1, 1, 1}).Draw(*renderer);
+            const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSize, kSize);
+            std::vector<uint8_t> ours(size_t(kSize) * kSize);
+            for (int32_t y = 0; y < kSize; ++y)
+                for (int32_t x = 0; x < kSize; ++x)
+                    ours[size_t(y) * kSize + size_t(x)] = rgba[(size_t(kSize - 1 - y) * kSize + size_t(x)) * 4 + 3];
+
+            for (size_t s = 0; s + 1 < points.size(); ++s) {
+                const double reach = weight / 2 + 3;
+                const double expected = StrokeWidthOver(theirs, kSize, points[s], points[s + 1], reach);
+                const double actual = StrokeWidthOver(ours, kSize, points[s], points[s + 1], reach);
+                EXPECT_NEAR(expected, weight, 0.05) << "segment " << s << ": rsvg's own width";
+                EXPECT_NEAR(actual, expected, 0.25) << "segment " << s;
+            }
+        }
 }
