@@ -311,6 +311,7 @@ void TRenderer::SetViewOffset(float x, float y) {
         projection.m[13] -= 2.0f * y / float(targetHeight);
     }
     viewProjection = projection;
+    viewAtOrigin = x == 0 && y == 0;
     for (TShader* program : {texturedProgram, colorProgram, color2Program, stippleProgram, textProgram, outlineProgram})
         SetMvp(program, projection);
     SetMvp(particlesProgram, projection, "p_mat");
@@ -329,6 +330,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     }
     if (!frameBegun) device->BeginFrame(0, 0);
     windowProjection = false;
+    layerHoldsOpaqueCopy = false;
     currentDepth = 0;
     renderBufferCount = std::max(renderBufferCount, targetIndex);
     CreateMissingExtraTargets();

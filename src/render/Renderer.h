@@ -36,6 +36,8 @@ struct TRenderTarget {
     TTexture* uTexture = nullptr;
     TTexture* vTexture = nullptr;
     TTexture* yTexture = nullptr;
+    // The framebuffer holds a picture of the video program, opaque all over.
+    bool opaque = false;
 };
 
 // One pass of a compose list. Blend factors are the device's codes.
@@ -332,6 +334,9 @@ public:
 
     // Texture upload staging memory for the atlas builder, and its page size.
     std::vector<uint8_t> stagingBuffer;
+    // Rows of a video plane widened to the texture's rows, kept between
+    // pictures.
+    std::vector<uint8_t> videoPlaneRows;
     int32_t atlasPageSize = 0;
 
     TMatrix4 viewProjection{};
@@ -405,6 +410,11 @@ private:
     void DrawQuadWith(TShader* program, TBuffer* quad);
     void DrawTransition(bool compose);
     void RunCompose(bool compose);
+    // DrawRenderTarget's draw of a framebuffer record as a copy, where the
+    // two write the same pixels; false when they would not.
+    bool CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom, uint32_t colour);
+    // The compose of an opaque layer as a copy onto the back buffer.
+    bool CopyOpaqueLayer(const TRenderPass& pass, bool clear);
     void DrawPositions(const float* xy, int32_t vertexCount);
     void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
     void SetColour(TShader* program, float r, float g, float b, float a, bool depth);
@@ -417,6 +427,13 @@ private:
     bool frameBegun = false;
     bool transitionSourcesReady = false;
     bool windowProjection = false;
+    // The view offset is (0, 0): a target's pixels and the render's match.
+    bool viewAtOrigin = true;
+    // Set when a picture was copied over the whole layer, opaque, since the
+    // scene began, with the device's write count right after the copy: while
+    // nothing else was written, the compose can copy the layer too.
+    bool layerHoldsOpaqueCopy = false;
+    uint64_t layerCopyWrites = 0;
     int32_t maxTextureSize = 16348;
 
     // The one layer.
