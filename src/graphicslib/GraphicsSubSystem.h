@@ -65,6 +65,17 @@ public:
     uint64_t writes = 0;
     bool blendReplaces = false;
     bool scissorOn = false;
+    // A write put off by its caller: run once, just before the device's
+    // next draw, clear or framebuffer copy or read of any kind, so that
+    // nothing ever sees the target without it. Its caller may also take it
+    // back unrun, where what comes next makes it needless.
+    std::function<void()> deferredWrite;
+    void RunDeferredWrite() {
+        if (!deferredWrite) return;
+        std::function<void()> write = std::move(deferredWrite);
+        deferredWrite = nullptr;
+        write();
+    }
 
     virtual ~TGraphicsSubSystem() = default;
     virtual TFramebuffer* CreateFramebuffer() = 0;

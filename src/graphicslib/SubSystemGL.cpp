@@ -194,6 +194,7 @@ void TGraphicsSubSystemGL::FinishAttributeDraw() {
 }
 
 void TGraphicsSubSystemGL::DrawTriangles(int32_t first, int32_t count) {
+    RunDeferredWrite();
     ++writes;
     if (attributesPending) ApplyPendingAttributes();
     glDrawArrays(GL_TRIANGLES, first, count);
@@ -201,16 +202,19 @@ void TGraphicsSubSystemGL::DrawTriangles(int32_t first, int32_t count) {
 }
 
 void TGraphicsSubSystemGL::DrawLines(int32_t first, int32_t count) {
+    RunDeferredWrite();
     ++writes;
     glDrawArrays(GL_LINES, first, count);
 }
 
 void TGraphicsSubSystemGL::DrawLineLoop(int32_t first, int32_t count) {
+    RunDeferredWrite();
     ++writes;
     glDrawArrays(GL_LINE_LOOP, first, count);
 }
 
 void TGraphicsSubSystemGL::DrawIndexedTriangles(int32_t firstIndex, int32_t indexCount) {
+    RunDeferredWrite();
     ++writes;
     if (attributesPending) ApplyPendingAttributes();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, ByteOffset(int64_t(firstIndex) * 4));
@@ -218,6 +222,7 @@ void TGraphicsSubSystemGL::DrawIndexedTriangles(int32_t firstIndex, int32_t inde
 }
 
 void TGraphicsSubSystemGL::DrawIndexedLines(int32_t firstIndex, int32_t indexCount) {
+    RunDeferredWrite();
     ++writes;
     glDrawElements(GL_LINES, indexCount, GL_UNSIGNED_INT, ByteOffset(int64_t(firstIndex) * 4));
 }
@@ -236,6 +241,7 @@ void TGraphicsSubSystemGL::UnbindTexture(int32_t unit) {
 void TGraphicsSubSystemGL::SetClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 
 void TGraphicsSubSystemGL::Clear(bool withDepth) {
+    RunDeferredWrite();
     ++writes;
     glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
 }
@@ -250,6 +256,7 @@ void TGraphicsSubSystemGL::SetBlendFunc(int32_t src, int32_t dst, int32_t srcAlp
 }
 
 bool TGraphicsSubSystemGL::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+    RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
     return true;
@@ -317,6 +324,7 @@ void TGraphicsSubSystemGL::BindResource(TShader* shader) {
 }
 
 void TGraphicsSubSystemGL::DrawTriangleFan(int32_t first, int32_t count) {
+    RunDeferredWrite();
     ++writes;
     glDrawArrays(GL_TRIANGLE_FAN, first, count);
 }
@@ -577,6 +585,7 @@ void TFramebufferGL::Bind() {
 }
 
 void TFramebufferGL::BindColorTexture(int32_t unit) {
+    if (fDevice) fDevice->RunDeferredWrite();
     GLState().SelectUnit(unit);
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
 }
@@ -587,6 +596,7 @@ void TFramebufferGL::BindDepthTexture(int32_t unit) {
 }
 
 void TFramebufferGL::ResolveTo(TFramebuffer* target) {
+    if (fDevice) fDevice->RunDeferredWrite();
     auto* glTarget = static_cast<TFramebufferGL*>(target);
     if (!glTarget || framebufferId == kNoGLName || glTarget->framebufferId == kNoGLName) return;
     if (fMultisampled && !glTarget->integer &&
@@ -602,7 +612,10 @@ bool TFramebufferGL::CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool fli
     if (framebufferId == kNoGLName || fMultisampled || integer) return false;
     if (glTarget && (glTarget->framebufferId == kNoGLName || glTarget->fMultisampled || glTarget->integer))
         return false;
-    if (fDevice) ++fDevice->writes;
+    if (fDevice) {
+        fDevice->RunDeferredWrite();
+        ++fDevice->writes;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferId);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glTarget ? glTarget->framebufferId : 0);
     glBlitFramebuffer(0, 0, width, height, x, flip ? y + height : y, x + width, flip ? y : y + height,
@@ -616,12 +629,14 @@ bool TFramebufferGL::CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool fli
 }
 
 void TFramebufferGL::GenerateMipmaps() {
+    if (fDevice) fDevice->RunDeferredWrite();
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (fMultisampled || integer || !MipmapsWithPass(colorTexture, width, height)) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (fDevice) fDevice->RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (integer)
         glReadPixels(x, y, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_INT, out);
@@ -630,11 +645,13 @@ void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t wid
 }
 
 void TFramebufferGL::ReadPixels(void* out) {
+    if (fDevice) fDevice->RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
 
 TTexture* TFramebufferGL::TakeColorTexture() {
+    if (fDevice) fDevice->RunDeferredWrite();
     auto* texture = new TTextureGL();
     texture->textureId = colorTexture;
     texture->bytesPerTexel = 4;

@@ -149,12 +149,22 @@ bool TRenderer::CopyOpaqueLayer(const TRenderPass& pass, bool clear) {
     if (!layerTarget || viewport.width != layerTarget->width || viewport.height != layerTarget->height ||
         device->scissorOn || device->upsideDown)
         return false;
+    // The picture whose copy onto the layer is still put off comes from its
+    // own record, turned over as that copy would have; the layer's copy
+    // stays put off for whatever may read the layer later.
+    TRenderTarget* picture = deferredLayerPicture;
+    std::function<void()> layerCopy = picture ? std::move(device->deferredWrite) : nullptr;
+    if (picture) device->deferredWrite = nullptr;
     if (clear && (viewport.x != 0 || viewport.y != 0 || viewport.width != windowSize.x ||
-                            viewport.height != windowSize.y)) {
+                  viewport.height != windowSize.y)) {
         device->SetClearColor(clearColour[0], clearColour[1], clearColour[2], 0);
         device->Clear(false);
     }
-    return layerTarget->CopyTo(nullptr, viewport.x, windowSize.y - viewport.y - viewport.height, false);
+    const int32_t bottom = windowSize.y - viewport.y - viewport.height;
+    const bool copied = picture ? picture->framebuffer->CopyTo(nullptr, viewport.x, bottom, true)
+                                : layerTarget->CopyTo(nullptr, viewport.x, bottom, false);
+    if (picture) device->deferredWrite = std::move(layerCopy);
+    return copied;
 }
 
 void TRenderer::RunCompose(bool compose) {
@@ -194,10 +204,10 @@ void TRenderer::RunCompose(bool compose) {
             device->BindBackBuffer();
         TFramebuffer* source =
             pass.source >= 1 && pass.source <= used ? extraTargets[size_t(pass.source - 1)] : layerTarget;
-        if (source) source->BindColorTexture(0);
         if (!toTarget && source == layerTarget && passes.size() == 1 &&
             CopyOpaqueLayer(pass, pass.clear == 1 && compose))
             continue;
+        if (source) source->BindColorTexture(0);
         if (pass.clear == 1 && compose) {
             if (toTarget)
                 device->SetClearColor(0, 0, 0, 0);

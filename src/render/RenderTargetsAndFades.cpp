@@ -92,15 +92,29 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
         bottom - top != float(record->height) || record->framebuffer->width != record->width ||
         record->framebuffer->height != record->height)
         return false;
-    if (!record->framebuffer->CopyTo(target, x, target->height - y - record->height, true)) return false;
-    // A picture of the video program is opaque; covering the whole layer it
-    // leaves nothing for the compose to blend.
-    if (target == layerTarget && record->opaque && !device->scissorOn && x == 0 && y == 0 && record->width == target->width &&
-        record->height == target->height) {
-        layerHoldsOpaqueCopy = true;
-        layerCopyWrites = device->writes;
-    }
+    const bool wholeLayer = target == layerTarget && x == 0 && y == 0 && record->width == target->width &&
+                            record->height == target->height && !device->scissorOn;
+    if (!wholeLayer || !record->opaque) return record->framebuffer->CopyTo(target, x, target->height - y - record->height, true);
+    // A picture of the video program is opaque: over the whole layer it
+    // leaves nothing for the compose to blend. Its copy onto the layer is
+    // put off: a compose coming next takes the picture straight from the
+    // record (through the layer it would only be passed on), anything else
+    // that writes or reads first finds it on the layer.
+    device->RunDeferredWrite();
+    device->deferredWrite = [this, record] {
+        deferredLayerPicture = nullptr;
+        if (layerTarget) record->framebuffer->CopyTo(layerTarget, 0, 0, true);
+    };
+    deferredLayerPicture = record;
+    layerHoldsOpaqueCopy = true;
+    layerCopyWrites = device->writes;
     return true;
+}
+
+void TRenderer::DropDeferredLayerPicture() {
+    if (!deferredLayerPicture) return;
+    if (device) device->deferredWrite = nullptr;
+    deferredLayerPicture = nullptr;
 }
 
 void TRenderer::DrawFade(int32_t kind, float progress) {

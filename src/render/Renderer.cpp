@@ -58,6 +58,7 @@ TRenderer::~TRenderer() {
     // The preloader threads are stopped and joined before anything they
     // could hand a picture to goes.
     preloadQueue.reset();
+    DropDeferredLayerPicture();
     if (batchActive) EndLineBatch();
     if (GetPictureRenderer() == this) {
         SetPictureRenderer(nullptr);
@@ -196,6 +197,8 @@ void TRenderer::CreateMissingExtraTargets() {
 }
 
 void TRenderer::Resize(TPoint* windowSizeIn, TPoint* renderSize, TRect* viewportOut) {
+    // The layer may be made anew in another size.
+    DropDeferredLayerPicture();
     const int32_t W = windowSizeIn->x;
     const int32_t H = windowSizeIn->y;
     int32_t w = renderSize->x;
@@ -338,6 +341,9 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
 
     if (targetIndex != 0) transitionSourcesReady = true;
     TFramebuffer* target = targetIndex == 0 ? layerTarget : extraTargets[size_t(targetIndex - 1)];
+    // The clear below covers the layer whole: a picture still on its way
+    // there would only be cleared away.
+    if (target == layerTarget && target && !device->scissorOn) DropDeferredLayerPicture();
     if (target)
         target->Bind();
     else

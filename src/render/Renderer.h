@@ -415,6 +415,9 @@ private:
     bool CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom, uint32_t colour);
     // The compose of an opaque layer as a copy onto the back buffer.
     bool CopyOpaqueLayer(const TRenderPass& pass, bool clear);
+    // Drops the layer's deferred copy, unrun: its layer is about to be
+    // written all over or to go.
+    void DropDeferredLayerPicture();
     void DrawPositions(const float* xy, int32_t vertexCount);
     void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
     void SetColour(TShader* program, float r, float g, float b, float a, bool depth);
@@ -434,6 +437,10 @@ private:
     // nothing else was written, the compose can copy the layer too.
     bool layerHoldsOpaqueCopy = false;
     uint64_t layerCopyWrites = 0;
+    // The record whose copy onto the layer is the device's deferred write:
+    // a compose that comes first takes the picture from the record itself
+    // and the layer's copy waits for whatever needs it.
+    TRenderTarget* deferredLayerPicture = nullptr;
     int32_t maxTextureSize = 16348;
 
     // The one layer.
