@@ -901,6 +901,7 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     singleQuadIndexBuffer->Bind();
     device->DrawIndexedTriangles(0, 6);
     target->opaque = yuvProgram->IsValid();
+    target->convertedAtWrite = device->writes;
     for (int32_t unit : {0, 1, 2}) device->UnbindTexture(unit);
     if (remembered)
         remembered->Bind();

@@ -94,12 +94,24 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
         return false;
     const bool wholeLayer = target == layerTarget && x == 0 && y == 0 && record->width == target->width &&
                             record->height == target->height && !device->scissorOn;
-    if (!wholeLayer || !record->opaque) return record->framebuffer->CopyTo(target, x, target->height - y - record->height, true);
     // A picture of the video program is opaque: over the whole layer it
-    // leaves nothing for the compose to blend. Its copy onto the layer is
-    // put off: a compose coming next takes the picture straight from the
-    // record (through the layer it would only be passed on), anything else
-    // that writes or reads first finds it on the layer.
+    // leaves nothing for the compose to blend. Converted just now, onto a
+    // layer that holds nothing but the scene's clear, it is a movie's
+    // full-screen picture, whose scene ends with it and what the movie draws
+    // over it: its copy onto the layer is put off. A compose coming next
+    // takes the picture straight from the record (through the layer it would
+    // only be passed on); anything else that writes or reads first finds it
+    // on the layer.
+    const bool freshScene = layerClearedAtWrite != 0 && record->convertedAtWrite == device->writes &&
+                            record->convertedAtWrite == layerClearedAtWrite + 1;
+    if (!wholeLayer || !record->opaque || !freshScene) {
+        if (!record->framebuffer->CopyTo(target, x, target->height - y - record->height, true)) return false;
+        if (wholeLayer && record->opaque) {
+            layerHoldsOpaqueCopy = true;
+            layerCopyWrites = device->writes;
+        }
+        return true;
+    }
     device->RunDeferredWrite();
     device->deferredWrite = [this, record] {
         deferredLayerPicture = nullptr;

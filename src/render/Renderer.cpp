@@ -353,6 +353,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     else
         device->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     device->Clear(false);
+    layerClearedAtWrite = target == layerTarget && !device->scissorOn ? device->writes : 0;
     device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendOne);
     SetViewOffset(0, 0);
     ProcessPendingPictures();

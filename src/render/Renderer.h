@@ -36,8 +36,10 @@ struct TRenderTarget {
     TTexture* uTexture = nullptr;
     TTexture* vTexture = nullptr;
     TTexture* yTexture = nullptr;
-    // The framebuffer holds a picture of the video program, opaque all over.
+    // The framebuffer holds a picture of the video program, opaque all over,
+    // and the device's write count right after its conversion.
     bool opaque = false;
+    uint64_t convertedAtWrite = 0;
 };
 
 // One pass of a compose list. Blend factors are the device's codes.
@@ -441,6 +443,8 @@ private:
     // a compose that comes first takes the picture from the record itself
     // and the layer's copy waits for whatever needs it.
     TRenderTarget* deferredLayerPicture = nullptr;
+    // The device's write count right after BeginScene's clear of the layer.
+    uint64_t layerClearedAtWrite = 0;
     int32_t maxTextureSize = 16348;
 
     // The one layer.
