@@ -167,7 +167,7 @@ public:
     virtual void ResolveTo(TFramebuffer* target) = 0;
     // Copies the whole colour image into target (null: the back buffer) with
     // its bottom-left corner at (x, y), rows reversed when flip is set, as a
-    // plain copy of texels (no program, no blending; the scissor applies).
+    // plain copy of texels (no program, no blending, no scissor).
     // False when the device has no such copy: the caller draws instead.
     virtual bool CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) { return false; }
     virtual void GenerateMipmaps() = 0;

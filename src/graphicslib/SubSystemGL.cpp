@@ -247,8 +247,8 @@ void TGraphicsSubSystemGL::Clear(bool withDepth) {
 }
 
 void TGraphicsSubSystemGL::SetBlendFunc(int32_t src, int32_t dst, int32_t srcAlpha, int32_t dstAlpha) {
-    blendReplaces = src == kBlendOne && dst == kBlendZero &&
-                    (srcAlpha == 0 || (srcAlpha == kBlendOne && dstAlpha == kBlendZero));
+    blendReplaces =
+        src == kBlendOne && dst == kBlendZero && (srcAlpha == 0 || (srcAlpha == kBlendOne && dstAlpha == kBlendZero));
     if (srcAlpha != 0)
         glBlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(srcAlpha), BlendFactor(dstAlpha));
     else
@@ -418,7 +418,7 @@ void TTextureGL::Upload(const void* data) {
     // plain texels here, which needs new storage.
     const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
     const GLenum format = isFloat || bytesPerTexel != 3 ? GL_RGBA : GL_RGB;
-    if (data && !compressed && width > 0 && height > 0)
+    if (data && textureId != kNoGLName && !compressed && width > 0 && height > 0)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
     else
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, data);
@@ -618,8 +618,11 @@ bool TFramebufferGL::CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool fli
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferId);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glTarget ? glTarget->framebufferId : 0);
+    const bool scissor = fDevice && fDevice->scissorOn;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, width, height, x, flip ? y + height : y, x + width, flip ? y : y + height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
     // Both bindings go back to the device's current target.
     TFramebuffer* current = fDevice ? fDevice->GetCurrentTarget() : nullptr;
     const auto* glCurrent = static_cast<TFramebufferGL*>(current);

@@ -155,8 +155,8 @@ bool TRenderer::CopyOpaqueLayer(const TRenderPass& pass, bool clear) {
     TRenderTarget* picture = deferredLayerPicture;
     std::function<void()> layerCopy = picture ? std::move(device->deferredWrite) : nullptr;
     if (picture) device->deferredWrite = nullptr;
-    if (clear && (viewport.x != 0 || viewport.y != 0 || viewport.width != windowSize.x ||
-                  viewport.height != windowSize.y)) {
+    if (clear &&
+        (viewport.x != 0 || viewport.y != 0 || viewport.width != windowSize.x || viewport.height != windowSize.y)) {
         device->SetClearColor(clearColour[0], clearColour[1], clearColour[2], 0);
         device->Clear(false);
     }

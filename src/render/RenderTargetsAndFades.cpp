@@ -77,14 +77,14 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
 }
 
 bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom,
-                                  uint32_t colour) {
+                                 uint32_t colour) {
     // Drawn white and opaque with the replacing blend, texel onto pixel, the
     // draw writes the record's texels as they are: a copy does the same
     // without running a program over every pixel. Its rows go top first,
     // the target's bottom first, so the copy turns them over.
     TFramebuffer* target = device->GetCurrentTarget();
-    if (colour != 0xFFFFFFFF || !device->blendReplaces || windowProjection || !viewAtOrigin || !target ||
-        device->upsideDown || device->halfPixelOffset || record->uMax != 1.0f || record->vMax != 1.0f)
+    if (colour != 0xFFFFFFFF || !device->blendReplaces || device->scissorOn || windowProjection || !viewAtOrigin ||
+        !target || device->upsideDown || device->halfPixelOffset || record->uMax != 1.0f || record->vMax != 1.0f)
         return false;
     if (target->width != targetWidth || target->height != targetHeight) return false;
     const int32_t x = int32_t(left), y = int32_t(top);
@@ -92,8 +92,8 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
         bottom - top != float(record->height) || record->framebuffer->width != record->width ||
         record->framebuffer->height != record->height)
         return false;
-    const bool wholeLayer = target == layerTarget && x == 0 && y == 0 && record->width == target->width &&
-                            record->height == target->height && !device->scissorOn;
+    const bool wholeLayer =
+        target == layerTarget && x == 0 && y == 0 && record->width == target->width && record->height == target->height;
     // A picture of the video program is opaque: over the whole layer it
     // leaves nothing for the compose to blend. Converted just now, onto a
     // layer that holds nothing but the scene's clear, it is a movie's

@@ -148,8 +148,7 @@ TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) 
     EXPECT_EQ(copyDraws, 0);
     EXPECT_EQ(drawnDraws, 2);
     ASSERT_EQ(copied.size(), drawn.size());
-    for (size_t i = 0; i < copied.size(); ++i)
-        EXPECT_TRUE(Near(copied[i], drawn[i], 1)) << "sample " << i;
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(Near(copied[i], drawn[i], 1)) << "sample " << i;
     // The top half is the bright one, brighter to the right (samples of ten
     // rows of ten, top row first).
     EXPECT_GT(copied[9].r, copied[0].r + 100);
