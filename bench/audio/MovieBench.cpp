@@ -24,8 +24,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
 
