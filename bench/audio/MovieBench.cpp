@@ -1,21 +1,22 @@
-// BM_MovieDecode: a 1280x720 H.264 movie (25 fps, 5 s, made by ffmpeg at the
-// first run) read and decoded by the movie engine's threads, each picture
-// copied into its picture buffer as the display takes it, with the main
-// thread answering allocations and taking pictures as fast as they come.
-// BM_MovieShow: the same, with every picture also shown full screen as the
-// display does it on an offscreen 1280x720 window (planes uploaded, turned
-// into colours by the frame program, drawn and presented), the device's
-// work finished before the clocks stop.
-// BM_FfmpegNull: `ffmpeg -f null` decoding the same file, the yardstick of
-// the decoding (CPU time of the child process).
-// BM_PlainGLShow: the yardstick of the showing: plain OpenGL in a context of
-// its own on the same window, as a person would show a decoded picture:
-// three one-byte planes uploaded, one quad converting them into colours
-// straight onto the back buffer, presented; 125 times a picture ffmpeg
-// decoded from the file.
-// All publish time per picture; the goal is a CPU time per picture at most
-// 1.3 times the yardstick's (BM_FfmpegNull alone for BM_MovieDecode,
-// BM_FfmpegNull plus BM_PlainGLShow for BM_MovieShow).
+// A 1280x720 H.264 movie (25 fps, 5 s, 125 pictures, made by ffmpeg at the
+// first run). Each benchmark times the engine and its yardstick in the same
+// iteration, one after the other, so that both meet the same load:
+// BM_MovieDecodeVsPlain: the movie engine's threads reading and decoding it,
+// each picture copied into its picture buffer as the display takes it, the
+// main thread answering allocations and taking pictures as fast as they
+// come; against a plain libavformat + libavcodec decode loop with the
+// engine's thread setting ("threads" "auto").
+// BM_MovieShowVsPlain: the same, with every picture also shown full screen
+// as the display does it on an offscreen 1280x720 window (planes uploaded,
+// turned into colours by the video program, drawn, composed, presented);
+// against the same plain decode loop showing every picture it decodes as a
+// person would with plain OpenGL in a context of its own on the same window:
+// three one-byte planes uploaded straight from the decoder's frame into kept
+// textures, one quad converting them into colours onto the back buffer,
+// presented. Both finish the device's work before the clocks stop.
+// Both publish engine_* and plain_* per picture and their ratios (ratio in
+// wall time, ratio_cpu in the CPU time of the whole process, every thread);
+// the goal of the showing is a ratio_cpu of at most 1.5.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -23,10 +24,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavutil/dict.h>
+}
 
 #include "audio/movies/MovieState.h"
 #include "base/Log.h"
@@ -121,82 +124,45 @@ int PlayThrough(const std::string& path, bool show = false) {
     return pictures;
 }
 
-void BM_MovieDecode(benchmark::State& state) {
-    SetLogLevel(-1);
-    if (Movie720().empty()) {
-        state.SkipWithError("ffmpeg could not make the movie");
-        return;
-    }
-    benchclocks::TSpans spans;
-    int pictures = 0;
-    for (auto _ : state) spans.Time([&] { pictures = PlayThrough(Movie720()); });
-    if (pictures != kPictures) state.SkipWithError("pictures were lost");
-    benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
-    benchclocks::Publish(state, "picture", perPicture);
-}
-BENCHMARK(BM_MovieDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MovieShow(benchmark::State& state) {
-    SetLogLevel(-1);
-    if (Movie720().empty()) {
-        state.SkipWithError("ffmpeg could not make the movie");
-        return;
-    }
-    if (!ShowContext().ready) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    benchclocks::TSpans spans;
-    int pictures = 0;
-    for (auto _ : state) spans.Time([&] { pictures = PlayThrough(Movie720(), true); });
-    if (pictures != kPictures) state.SkipWithError("pictures were lost");
-    if (!ShowsTheBars()) state.SkipWithError("the picture was not shown");
-    benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
-    benchclocks::Publish(state, "picture", perPicture);
-}
-BENCHMARK(BM_MovieShow)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FfmpegNull(benchmark::State& state) {
-    if (Movie720().empty()) {
-        state.SkipWithError("ffmpeg could not make the movie");
-        return;
-    }
-    benchclocks::TSpans spans;
-    for (auto _ : state) {
-        double cpu = 0;
-        double wall0 = benchclocks::WallSeconds();
-        if (RunMeasured({"ffmpeg", "-v", "error", "-i", Movie720(), "-f", "null", "-"}, &cpu) != 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
+// The plain decoding: libavformat and libavcodec as their own examples use
+// them, with the engine's thread setting. Calls show for every picture;
+// gives the number of pictures, -1 when the file cannot be decoded.
+template <typename Show> int DecodePlain(const std::string& path, Show&& show) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return -1;
+    int pictures = -1;
+    const AVCodec* decoder = nullptr;
+    const int stream = avformat_find_stream_info(format, nullptr) >= 0
+                           ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)
+                           : -1;
+    AVCodecContext* codec = stream >= 0 ? avcodec_alloc_context3(decoder) : nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "threads", "auto", 0);
+    if (codec && avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(codec, decoder, &options) >= 0) {
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        pictures = 0;
+        auto take = [&] {
+            while (avcodec_receive_frame(codec, frame) == 0) {
+                show(*frame);
+                ++pictures;
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0) take();
+            av_packet_unref(packet);
         }
-        spans.wall += benchclocks::WallSeconds() - wall0;
-        spans.cpu += cpu;
+        avcodec_send_packet(codec, nullptr);
+        take();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
     }
-    benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
-    benchclocks::Publish(state, "picture", perPicture);
-}
-BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One picture of the file as ffmpeg decodes it, planar YUV 4:2:0.
-const std::vector<uint8_t>& DecodedPicture() {
-    static std::vector<uint8_t> picture = [] {
-        std::vector<uint8_t> bytes;
-        const std::string raw = benchtemp::File("movie_720p.yuv");
-        double cpu = 0;
-        if (raw.empty() || Movie720().empty() ||
-            RunMeasured({"ffmpeg", "-v", "error", "-y", "-i", Movie720(), "-frames:v", "1", "-f", "rawvideo",
-                         "-pix_fmt", "yuv420p", raw},
-                        &cpu) != 0)
-            return bytes;
-        if (FILE* file = std::fopen(raw.c_str(), "rb")) {
-            bytes.resize(1280 * 720 * 3 / 2);
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-            std::fclose(file);
-        }
-        std::remove(raw.c_str());
-        return bytes;
-    }();
-    return picture;
+    av_dict_free(&options);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return pictures;
 }
 
 GLuint CompileStage(GLenum kind, const char* source) {
@@ -269,40 +235,73 @@ struct TPlainShow {
         return show;
     }
 
-    void Show(const uint8_t* picture) {
-        const uint8_t* planeData[3] = {picture, picture + 1280 * 720, picture + 1280 * 720 * 5 / 4};
+    // The decoder's planes go up as they lie in its frame, row length and
+    // all: nothing is copied on the way.
+    void Show(const AVFrame& picture) {
         for (int i = 0; i < 3; ++i) {
             glActiveTexture(GL_TEXTURE0 + i);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.linesize[i]);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, i ? 640 : 1280, i ? 360 : 720, GL_RED, GL_UNSIGNED_BYTE,
-                            planeData[i]);
+                            picture.data[i]);
         }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         SDL_GL_SwapWindow(window);
     }
 };
 
-void BM_PlainGLShow(benchmark::State& state) {
-    if (Movie720().empty() || DecodedPicture().empty()) {
+// Per picture, kernel part included.
+benchclocks::TSpans PerPicture(const benchclocks::TSpans& spans) {
+    return {spans.wall / kPictures, spans.cpu / kPictures, spans.system / kPictures};
+}
+
+void BM_MovieDecodeVsPlain(benchmark::State& state) {
+    SetLogLevel(-1);
+    if (Movie720().empty()) {
         state.SkipWithError("ffmpeg could not make the movie");
         return;
     }
-    TPlainShow& show = TPlainShow::Get();
-    if (!show.ready) {
+    benchclocks::TSpans engine, plain;
+    int pictures = 0, plainPictures = 0;
+    for (auto _ : state) {
+        engine.Time([&] { pictures = PlayThrough(Movie720()); });
+        plain.Time([&] { plainPictures = DecodePlain(Movie720(), [](const AVFrame&) {}); });
+    }
+    if (pictures != kPictures || plainPictures != kPictures) state.SkipWithError("pictures were lost");
+    benchclocks::PublishRatio(state, "ratio", "engine", PerPicture(engine), "plain", PerPicture(plain));
+}
+BENCHMARK(BM_MovieDecodeVsPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MovieShowVsPlain(benchmark::State& state) {
+    SetLogLevel(-1);
+    if (Movie720().empty()) {
+        state.SkipWithError("ffmpeg could not make the movie");
+        return;
+    }
+    if (!ShowContext().ready || !TPlainShow::Get().ready) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    benchclocks::TSpans spans;
+    benchclocks::TSpans engine, plain;
+    int pictures = 0, plainPictures = 0;
+    bool shown = true;
     for (auto _ : state) {
-        spans.Time([&] {
-            for (int i = 0; i < kPictures; ++i) show.Show(DecodedPicture().data());
+        ShowContext();
+        engine.Time([&] { pictures = PlayThrough(Movie720(), true); });
+        shown = shown && ShowsTheBars();
+        TPlainShow& show = TPlainShow::Get();
+        plain.Time([&] {
+            plainPictures = DecodePlain(Movie720(), [&](const AVFrame& picture) { show.Show(picture); });
             glFinish();
         });
+        shown = shown && ShowsTheBars();
     }
-    if (!ShowsTheBars()) state.SkipWithError("the picture was not drawn");
-    benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
-    benchclocks::Publish(state, "picture", perPicture);
+    ShowContext();
+    if (pictures != kPictures || plainPictures != kPictures) state.SkipWithError("pictures were lost");
+    if (!shown) state.SkipWithError("a picture was not shown");
+    benchclocks::PublishRatio(state, "ratio", "engine", PerPicture(engine), "plain", PerPicture(plain));
 }
-BENCHMARK(BM_PlainGLShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovieShowVsPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -57,6 +57,25 @@ public:
     int32_t surfaceHeight = 0;
     bool upsideDown = false;
     bool halfPixelOffset = false;
+    // Kept by a device that can copy framebuffers (TFramebuffer::CopyTo):
+    // how many draws, clears and copies it has made, so that a caller can
+    // tell that nothing was written since it looked; and whether the blend
+    // set last replaces the target's colour and alpha with the source's; and
+    // whether the scissor test is on.
+    uint64_t writes = 0;
+    bool blendReplaces = false;
+    bool scissorOn = false;
+    // A write put off by its caller: run once, just before the device's
+    // next draw, clear or framebuffer copy or read of any kind, so that
+    // nothing ever sees the target without it. Its caller may also take it
+    // back unrun, where what comes next makes it needless.
+    std::function<void()> deferredWrite;
+    void RunDeferredWrite() {
+        if (!deferredWrite) return;
+        std::function<void()> write = std::move(deferredWrite);
+        deferredWrite = nullptr;
+        write();
+    }
 
     virtual ~TGraphicsSubSystem() = default;
     virtual TFramebuffer* CreateFramebuffer() = 0;
@@ -146,6 +165,11 @@ public:
     virtual void BindColorTexture(int32_t unit) = 0;
     virtual void BindDepthTexture(int32_t unit) = 0;
     virtual void ResolveTo(TFramebuffer* target) = 0;
+    // Copies the whole colour image into target (null: the back buffer) with
+    // its bottom-left corner at (x, y), rows reversed when flip is set, as a
+    // plain copy of texels (no program, no blending, no scissor).
+    // False when the device has no such copy: the caller draws instead.
+    virtual bool CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) { return false; }
     virtual void GenerateMipmaps() = 0;
     virtual void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void ReadPixels(void* out) = 0;

@@ -194,22 +194,36 @@ void TGraphicsSubSystemGL::FinishAttributeDraw() {
 }
 
 void TGraphicsSubSystemGL::DrawTriangles(int32_t first, int32_t count) {
+    RunDeferredWrite();
+    ++writes;
     if (attributesPending) ApplyPendingAttributes();
     glDrawArrays(GL_TRIANGLES, first, count);
     FinishAttributeDraw();
 }
 
-void TGraphicsSubSystemGL::DrawLines(int32_t first, int32_t count) { glDrawArrays(GL_LINES, first, count); }
+void TGraphicsSubSystemGL::DrawLines(int32_t first, int32_t count) {
+    RunDeferredWrite();
+    ++writes;
+    glDrawArrays(GL_LINES, first, count);
+}
 
-void TGraphicsSubSystemGL::DrawLineLoop(int32_t first, int32_t count) { glDrawArrays(GL_LINE_LOOP, first, count); }
+void TGraphicsSubSystemGL::DrawLineLoop(int32_t first, int32_t count) {
+    RunDeferredWrite();
+    ++writes;
+    glDrawArrays(GL_LINE_LOOP, first, count);
+}
 
 void TGraphicsSubSystemGL::DrawIndexedTriangles(int32_t firstIndex, int32_t indexCount) {
+    RunDeferredWrite();
+    ++writes;
     if (attributesPending) ApplyPendingAttributes();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, ByteOffset(int64_t(firstIndex) * 4));
     FinishAttributeDraw();
 }
 
 void TGraphicsSubSystemGL::DrawIndexedLines(int32_t firstIndex, int32_t indexCount) {
+    RunDeferredWrite();
+    ++writes;
     glDrawElements(GL_LINES, indexCount, GL_UNSIGNED_INT, ByteOffset(int64_t(firstIndex) * 4));
 }
 
@@ -227,10 +241,14 @@ void TGraphicsSubSystemGL::UnbindTexture(int32_t unit) {
 void TGraphicsSubSystemGL::SetClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 
 void TGraphicsSubSystemGL::Clear(bool withDepth) {
+    RunDeferredWrite();
+    ++writes;
     glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
 }
 
 void TGraphicsSubSystemGL::SetBlendFunc(int32_t src, int32_t dst, int32_t srcAlpha, int32_t dstAlpha) {
+    blendReplaces =
+        src == kBlendOne && dst == kBlendZero && (srcAlpha == 0 || (srcAlpha == kBlendOne && dstAlpha == kBlendZero));
     if (srcAlpha != 0)
         glBlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(srcAlpha), BlendFactor(dstAlpha));
     else
@@ -238,6 +256,7 @@ void TGraphicsSubSystemGL::SetBlendFunc(int32_t src, int32_t dst, int32_t srcAlp
 }
 
 bool TGraphicsSubSystemGL::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+    RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
     return true;
@@ -249,11 +268,15 @@ void TGraphicsSubSystemGL::SetSurfaceSize(int32_t width, int32_t height, bool fu
 }
 
 void TGraphicsSubSystemGL::EnableScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+    scissorOn = true;
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
 }
 
-void TGraphicsSubSystemGL::DisableScissor() { glDisable(GL_SCISSOR_TEST); }
+void TGraphicsSubSystemGL::DisableScissor() {
+    scissorOn = false;
+    glDisable(GL_SCISSOR_TEST);
+}
 
 void TGraphicsSubSystemGL::SetDepthTest(bool on) {
     if (on)
@@ -301,6 +324,8 @@ void TGraphicsSubSystemGL::BindResource(TShader* shader) {
 }
 
 void TGraphicsSubSystemGL::DrawTriangleFan(int32_t first, int32_t count) {
+    RunDeferredWrite();
+    ++writes;
     glDrawArrays(GL_TRIANGLE_FAN, first, count);
 }
 
@@ -387,12 +412,16 @@ void TTextureGL::UpdateRect(int32_t x, int32_t y, int32_t width, int32_t height,
 
 void TTextureGL::Upload(const void* data) {
     Bind(0);
-    if (isFloat) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_FLOAT, data);
-    } else {
-        GLenum format = bytesPerTexel == 3 ? GL_RGB : GL_RGBA;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, data);
-    }
+    // The storage made by Create is kept: written in place, the texture is
+    // neither reallocated nor cleared by the driver for every upload (a movie
+    // uploads its planes for every picture). A compressed texture turns into
+    // plain texels here, which needs new storage.
+    const GLenum type = isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    const GLenum format = isFloat || bytesPerTexel != 3 ? GL_RGBA : GL_RGB;
+    if (data && textureId != kNoGLName && !compressed && width > 0 && height > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, data);
 }
 
 void TTextureGL::SetSampler(bool nearest, int32_t wrapMode, float r, float g, float b, float a) {
@@ -556,6 +585,7 @@ void TFramebufferGL::Bind() {
 }
 
 void TFramebufferGL::BindColorTexture(int32_t unit) {
+    if (fDevice) fDevice->RunDeferredWrite();
     GLState().SelectUnit(unit);
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
 }
@@ -566,6 +596,7 @@ void TFramebufferGL::BindDepthTexture(int32_t unit) {
 }
 
 void TFramebufferGL::ResolveTo(TFramebuffer* target) {
+    if (fDevice) fDevice->RunDeferredWrite();
     auto* glTarget = static_cast<TFramebufferGL*>(target);
     if (!glTarget || framebufferId == kNoGLName || glTarget->framebufferId == kNoGLName) return;
     if (fMultisampled && !glTarget->integer &&
@@ -576,13 +607,39 @@ void TFramebufferGL::ResolveTo(TFramebuffer* target) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
+bool TFramebufferGL::CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) {
+    auto* glTarget = static_cast<TFramebufferGL*>(target);
+    if (framebufferId == kNoGLName || fMultisampled || integer) return false;
+    if (glTarget && (glTarget->framebufferId == kNoGLName || glTarget->fMultisampled || glTarget->integer))
+        return false;
+    if (fDevice) {
+        fDevice->RunDeferredWrite();
+        ++fDevice->writes;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferId);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glTarget ? glTarget->framebufferId : 0);
+    const bool scissor = fDevice && fDevice->scissorOn;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width, height, x, flip ? y + height : y, x + width, flip ? y : y + height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    // Both bindings go back to the device's current target.
+    TFramebuffer* current = fDevice ? fDevice->GetCurrentTarget() : nullptr;
+    const auto* glCurrent = static_cast<TFramebufferGL*>(current);
+    glBindFramebufferEXT(GL_FRAMEBUFFER,
+                         glCurrent && glCurrent->framebufferId != kNoGLName ? glCurrent->framebufferId : 0);
+    return true;
+}
+
 void TFramebufferGL::GenerateMipmaps() {
+    if (fDevice) fDevice->RunDeferredWrite();
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (fMultisampled || integer || !MipmapsWithPass(colorTexture, width, height)) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (fDevice) fDevice->RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (integer)
         glReadPixels(x, y, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_INT, out);
@@ -591,11 +648,13 @@ void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t wid
 }
 
 void TFramebufferGL::ReadPixels(void* out) {
+    if (fDevice) fDevice->RunDeferredWrite();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
 
 TTexture* TFramebufferGL::TakeColorTexture() {
+    if (fDevice) fDevice->RunDeferredWrite();
     auto* texture = new TTextureGL();
     texture->textureId = colorTexture;
     texture->bytesPerTexel = 4;

@@ -143,6 +143,7 @@ public:
     void BindColorTexture(int32_t unit) override;
     void BindDepthTexture(int32_t unit) override;
     void ResolveTo(TFramebuffer* target) override;
+    bool CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) override;
     void GenerateMipmaps() override;
     void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void ReadPixels(void* out) override;

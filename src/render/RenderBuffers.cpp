@@ -81,6 +81,8 @@ TRenderTarget* TRenderer::CreateRenderTarget(int32_t width, int32_t height, bool
 
 void TRenderer::FreeRenderTarget(TRenderTarget* target) {
     if (!target) return;
+    // The layer gets the picture before its record goes.
+    if (target == deferredLayerPicture && device) device->RunDeferredWrite();
     delete target->uploadTexture;
     delete target->framebuffer;
     delete target->yTexture;

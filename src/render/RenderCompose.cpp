@@ -136,6 +136,37 @@ void TRenderer::DrawTransition(bool compose) {
     }
 }
 
+bool TRenderer::CopyOpaqueLayer(const TRenderPass& pass, bool clear) {
+    // Over an opaque layer the built-in pass writes the layer's texels as
+    // they are wherever it draws; the bars around a letterboxed viewport
+    // are still cleared. Anything written since the layer's copy (text, a
+    // pause picture, a fade) may have left it transparent somewhere: then
+    // the pass is drawn.
+    if (!layerHoldsOpaqueCopy || device->writes != layerCopyWrites || transitionSourcesReady) return false;
+    if (pass.shader != 0 || pass.compSrc != kBuiltInPass.compSrc || pass.compDst != kBuiltInPass.compDst ||
+        pass.downsize != 1.0f)
+        return false;
+    if (!layerTarget || viewport.width != layerTarget->width || viewport.height != layerTarget->height ||
+        device->scissorOn || device->upsideDown)
+        return false;
+    // The picture whose copy onto the layer is still put off comes from its
+    // own record, turned over as that copy would have; the layer's copy
+    // stays put off for whatever may read the layer later.
+    TRenderTarget* picture = deferredLayerPicture;
+    std::function<void()> layerCopy = picture ? std::move(device->deferredWrite) : nullptr;
+    if (picture) device->deferredWrite = nullptr;
+    if (clear &&
+        (viewport.x != 0 || viewport.y != 0 || viewport.width != windowSize.x || viewport.height != windowSize.y)) {
+        device->SetClearColor(clearColour[0], clearColour[1], clearColour[2], 0);
+        device->Clear(false);
+    }
+    const int32_t bottom = windowSize.y - viewport.y - viewport.height;
+    const bool copied = picture ? picture->framebuffer->CopyTo(nullptr, viewport.x, bottom, true)
+                                : layerTarget->CopyTo(nullptr, viewport.x, bottom, false);
+    if (picture) device->deferredWrite = std::move(layerCopy);
+    return copied;
+}
+
 void TRenderer::RunCompose(bool compose) {
     const float W = float(renderWidth), H = float(renderHeight);
     const TMatrix4 windowOrtho = Ortho(float(windowSize.x), float(windowSize.y));
@@ -173,6 +204,9 @@ void TRenderer::RunCompose(bool compose) {
             device->BindBackBuffer();
         TFramebuffer* source =
             pass.source >= 1 && pass.source <= used ? extraTargets[size_t(pass.source - 1)] : layerTarget;
+        if (!toTarget && source == layerTarget && passes.size() == 1 &&
+            CopyOpaqueLayer(pass, pass.clear == 1 && compose))
+            continue;
         if (source) source->BindColorTexture(0);
         if (pass.clear == 1 && compose) {
             if (toTarget)

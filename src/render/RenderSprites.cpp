@@ -843,7 +843,8 @@ const uint8_t* PlaneRows(const uint8_t* plane, int32_t planeWidth, int32_t rows,
                          std::vector<uint8_t>& scratch) {
     const size_t rowBytes = size_t(texelsWide) * 4;
     if (rowBytes == size_t(planeWidth)) return plane;
-    scratch.assign(rowBytes * size_t(rows), 0);
+    // Kept between pictures: sized once, the padding of each row stays zero.
+    if (scratch.size() != rowBytes * size_t(rows)) scratch.assign(rowBytes * size_t(rows), 0);
     for (int32_t y = 0; y < rows; ++y)
         std::memcpy(scratch.data() + size_t(y) * rowBytes, plane + size_t(y) * size_t(planeWidth), size_t(planeWidth));
     return scratch.data();
@@ -877,7 +878,7 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     yuvProgram->SetInt("texv", 2);
     const size_t lumaBytes = size_t(w) * size_t(h);
     const int32_t chromaWidth = w / 2;
-    std::vector<uint8_t> scratch;
+    std::vector<uint8_t>& scratch = videoPlaneRows;
     target->yTexture->Upload(PlaneRows(data, w, h, yTexels, scratch));
     target->uTexture->Upload(PlaneRows(data + lumaBytes, chromaWidth, h / 2, uvTexels, scratch));
     target->vTexture->Upload(PlaneRows(data + lumaBytes + lumaBytes / 4, chromaWidth, h / 2, uvTexels, scratch));
@@ -899,6 +900,8 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     device->SetVertexAttributes2(&position, &texcoord);
     singleQuadIndexBuffer->Bind();
     device->DrawIndexedTriangles(0, 6);
+    target->opaque = yuvProgram->IsValid();
+    target->convertedAtWrite = device->writes;
     for (int32_t unit : {0, 1, 2}) device->UnbindTexture(unit);
     if (remembered)
         remembered->Bind();

@@ -24,23 +24,18 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
         bottom = top + height;
     }
     if (pixels && record->width > 0 && record->height > 0) {
+        // The movie player hands over 3-byte RGB rows. The texture keeps
+        // that layout and is sampled opaque, so the rows go up as they are,
+        // into the same storage for every picture.
         if (!record->uploadTexture) {
             record->uploadTexture = device->CreateTexture();
             record->uploadTexture->Create(
-                TTextureOptions{false, false, false, false, 4, record->width, record->height});
+                TTextureOptions{false, false, false, false, 3, record->width, record->height});
         }
-        // The movie player hands over 3-byte RGB rows: each becomes an opaque
-        // texel, so the whole frame reaches the texture in its own layout.
-        const size_t texels = size_t(record->width) * size_t(record->height);
-        std::vector<uint8_t> rgba(texels * 4);
-        for (size_t i = 0; i < texels; ++i) {
-            rgba[i * 4] = pixels[i * 3];
-            rgba[i * 4 + 1] = pixels[i * 3 + 1];
-            rgba[i * 4 + 2] = pixels[i * 3 + 2];
-            rgba[i * 4 + 3] = 255;
-        }
-        record->uploadTexture->UpdateRect(0, 0, record->width, record->height, rgba.data());
+        record->uploadTexture->UpdateRect(0, 0, record->width, record->height, pixels);
     }
+    if (!record->uploadTexture && record->framebuffer && CopyRenderTarget(record, left, top, right, bottom, colour))
+        return;
     if (record->uploadTexture)
         record->uploadTexture->Bind(0);
     else if (record->framebuffer)
@@ -79,6 +74,59 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
     device->SetVertexAttributes2(&position, &uv);
     singleQuadIndexBuffer->Bind();
     device->DrawIndexedTriangles(0, 6);
+}
+
+bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom,
+                                 uint32_t colour) {
+    // Drawn white and opaque with the replacing blend, texel onto pixel, the
+    // draw writes the record's texels as they are: a copy does the same
+    // without running a program over every pixel. Its rows go top first,
+    // the target's bottom first, so the copy turns them over.
+    TFramebuffer* target = device->GetCurrentTarget();
+    if (colour != 0xFFFFFFFF || !device->blendReplaces || device->scissorOn || windowProjection || !viewAtOrigin ||
+        !target || device->upsideDown || device->halfPixelOffset || record->uMax != 1.0f || record->vMax != 1.0f)
+        return false;
+    if (target->width != targetWidth || target->height != targetHeight) return false;
+    const int32_t x = int32_t(left), y = int32_t(top);
+    if (float(x) != left || float(y) != top || right - left != float(record->width) ||
+        bottom - top != float(record->height) || record->framebuffer->width != record->width ||
+        record->framebuffer->height != record->height)
+        return false;
+    const bool wholeLayer =
+        target == layerTarget && x == 0 && y == 0 && record->width == target->width && record->height == target->height;
+    // A picture of the video program is opaque: over the whole layer it
+    // leaves nothing for the compose to blend. Converted just now, onto a
+    // layer that holds nothing but the scene's clear, it is a movie's
+    // full-screen picture, whose scene ends with it and what the movie draws
+    // over it: its copy onto the layer is put off. A compose coming next
+    // takes the picture straight from the record (through the layer it would
+    // only be passed on); anything else that writes or reads first finds it
+    // on the layer.
+    const bool freshScene = layerClearedAtWrite != 0 && record->convertedAtWrite == device->writes &&
+                            record->convertedAtWrite == layerClearedAtWrite + 1;
+    if (!wholeLayer || !record->opaque || !freshScene) {
+        if (!record->framebuffer->CopyTo(target, x, target->height - y - record->height, true)) return false;
+        if (wholeLayer && record->opaque) {
+            layerHoldsOpaqueCopy = true;
+            layerCopyWrites = device->writes;
+        }
+        return true;
+    }
+    device->RunDeferredWrite();
+    device->deferredWrite = [this, record] {
+        deferredLayerPicture = nullptr;
+        if (layerTarget) record->framebuffer->CopyTo(layerTarget, 0, 0, true);
+    };
+    deferredLayerPicture = record;
+    layerHoldsOpaqueCopy = true;
+    layerCopyWrites = device->writes;
+    return true;
+}
+
+void TRenderer::DropDeferredLayerPicture() {
+    if (!deferredLayerPicture) return;
+    if (device) device->deferredWrite = nullptr;
+    deferredLayerPicture = nullptr;
 }
 
 void TRenderer::DrawFade(int32_t kind, float progress) {

@@ -58,6 +58,7 @@ TRenderer::~TRenderer() {
     // The preloader threads are stopped and joined before anything they
     // could hand a picture to goes.
     preloadQueue.reset();
+    DropDeferredLayerPicture();
     if (batchActive) EndLineBatch();
     if (GetPictureRenderer() == this) {
         SetPictureRenderer(nullptr);
@@ -196,6 +197,8 @@ void TRenderer::CreateMissingExtraTargets() {
 }
 
 void TRenderer::Resize(TPoint* windowSizeIn, TPoint* renderSize, TRect* viewportOut) {
+    // The layer may be made anew in another size.
+    DropDeferredLayerPicture();
     const int32_t W = windowSizeIn->x;
     const int32_t H = windowSizeIn->y;
     int32_t w = renderSize->x;
@@ -311,6 +314,7 @@ void TRenderer::SetViewOffset(float x, float y) {
         projection.m[13] -= 2.0f * y / float(targetHeight);
     }
     viewProjection = projection;
+    viewAtOrigin = x == 0 && y == 0;
     for (TShader* program : {texturedProgram, colorProgram, color2Program, stippleProgram, textProgram, outlineProgram})
         SetMvp(program, projection);
     SetMvp(particlesProgram, projection, "p_mat");
@@ -329,6 +333,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     }
     if (!frameBegun) device->BeginFrame(0, 0);
     windowProjection = false;
+    layerHoldsOpaqueCopy = false;
     currentDepth = 0;
     renderBufferCount = std::max(renderBufferCount, targetIndex);
     CreateMissingExtraTargets();
@@ -336,6 +341,9 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
 
     if (targetIndex != 0) transitionSourcesReady = true;
     TFramebuffer* target = targetIndex == 0 ? layerTarget : extraTargets[size_t(targetIndex - 1)];
+    // The clear below covers the layer whole: a picture still on its way
+    // there would only be cleared away.
+    if (target == layerTarget && target && !device->scissorOn) DropDeferredLayerPicture();
     if (target)
         target->Bind();
     else
@@ -345,6 +353,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     else
         device->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     device->Clear(false);
+    layerClearedAtWrite = target == layerTarget && !device->scissorOn ? device->writes : 0;
     device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendOne);
     SetViewOffset(0, 0);
     ProcessPendingPictures();

@@ -36,6 +36,10 @@ struct TRenderTarget {
     TTexture* uTexture = nullptr;
     TTexture* vTexture = nullptr;
     TTexture* yTexture = nullptr;
+    // The framebuffer holds a picture of the video program, opaque all over,
+    // and the device's write count right after its conversion.
+    bool opaque = false;
+    uint64_t convertedAtWrite = 0;
 };
 
 // One pass of a compose list. Blend factors are the device's codes.
@@ -332,6 +336,9 @@ public:
 
     // Texture upload staging memory for the atlas builder, and its page size.
     std::vector<uint8_t> stagingBuffer;
+    // Rows of a video plane widened to the texture's rows, kept between
+    // pictures.
+    std::vector<uint8_t> videoPlaneRows;
     int32_t atlasPageSize = 0;
 
     TMatrix4 viewProjection{};
@@ -405,6 +412,14 @@ private:
     void DrawQuadWith(TShader* program, TBuffer* quad);
     void DrawTransition(bool compose);
     void RunCompose(bool compose);
+    // DrawRenderTarget's draw of a framebuffer record as a copy, where the
+    // two write the same pixels; false when they would not.
+    bool CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom, uint32_t colour);
+    // The compose of an opaque layer as a copy onto the back buffer.
+    bool CopyOpaqueLayer(const TRenderPass& pass, bool clear);
+    // Drops the layer's deferred copy, unrun: its layer is about to be
+    // written all over or to go.
+    void DropDeferredLayerPicture();
     void DrawPositions(const float* xy, int32_t vertexCount);
     void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
     void SetColour(TShader* program, float r, float g, float b, float a, bool depth);
@@ -417,6 +432,19 @@ private:
     bool frameBegun = false;
     bool transitionSourcesReady = false;
     bool windowProjection = false;
+    // The view offset is (0, 0): a target's pixels and the render's match.
+    bool viewAtOrigin = true;
+    // Set when a picture was copied over the whole layer, opaque, since the
+    // scene began, with the device's write count right after the copy: while
+    // nothing else was written, the compose can copy the layer too.
+    bool layerHoldsOpaqueCopy = false;
+    uint64_t layerCopyWrites = 0;
+    // The record whose copy onto the layer is the device's deferred write:
+    // a compose that comes first takes the picture from the record itself
+    // and the layer's copy waits for whatever needs it.
+    TRenderTarget* deferredLayerPicture = nullptr;
+    // The device's write count right after BeginScene's clear of the layer.
+    uint64_t layerClearedAtWrite = 0;
     int32_t maxTextureSize = 16348;
 
     // The one layer.

@@ -115,3 +115,43 @@ TEST_F(TargetsAndFadesTest, AccessorsAndLightMapBlocks) {
     EXPECT_EQ(renderer->lightMapBlock.get(), back);
     EXPECT_EQ(renderer->lightMapBackBlock.get(), large);
 }
+
+// A full-screen movie picture as the display shows it: converted by the
+// video program, drawn over the layer with the replacing blend, composed,
+// read from the window. Copied (the replacing blend) or drawn (an alpha
+// blend that gives the same pixels over a cleared layer), the window shows
+// the same picture the right way up, and the copies run no program.
+TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
+    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
+    MakeRenderer(w, h);
+    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
+    // Luma brighter to the right in the top half, dark below; grey chroma.
+    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+    auto show = [&](int32_t alphaDestination) {
+        renderer->BeginScene(true, 0);
+        renderer->DrawVideoFrame(record, frame.data());
+        counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
+        counting->DisableScissor();
+        const int draws = counting->indexedDraws;
+        renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+        renderer->EndScene(false, true);
+        std::vector<RGBA> window;
+        for (int32_t y = 0; y < h; y += 5)
+            for (int32_t x = 0; x < w; x += 7) window.push_back(WindowPixel(x, y));
+        renderer->Present();
+        return std::make_pair(counting->indexedDraws - draws, window);
+    };
+    const auto [copyDraws, copied] = show(kBlendZero);
+    const auto [drawnDraws, drawn] = show(kBlendOne);
+    EXPECT_EQ(copyDraws, 0);
+    EXPECT_EQ(drawnDraws, 2);
+    ASSERT_EQ(copied.size(), drawn.size());
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(Near(copied[i], drawn[i], 1)) << "sample " << i;
+    // The top half is the bright one, brighter to the right (samples of ten
+    // rows of ten, top row first).
+    EXPECT_GT(copied[9].r, copied[0].r + 100);
+    EXPECT_GT(copied[0].r, copied.back().r + 10);
+    renderer->FreeRenderTarget(record);
+}
