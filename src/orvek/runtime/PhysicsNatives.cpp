@@ -666,6 +666,15 @@ const NativeFieldRecord kMouseJointDefFields[] = {QM_JOINT_DEF_FIELDS,
                                                   {"dampingRatio", kCodeFloat, 56},
                                                   QM_FIELD_END};
 #undef QM_JOINT_DEF_FIELDS
+// The input records the engine hands to behaviours.
+const NativeFieldRecord kMouseEventFields[] = {
+    {"Type", kCodeEventType, 0}, {"Position", kCodePoint, 4}, {"Button", kCodeInt, 12}, QM_FIELD_END};
+const NativeFieldRecord kControllerEventFields[] = {{"Type", kCodeEventType, 0}, {"Value", kCodeFloat, 4},
+                                                    {"Axis", kCodeInt, 8},       {"Device", kCodeInt, 12},
+                                                    {"Button", kCodeInt, 16},    QM_FIELD_END};
+const NativeFieldRecord kKeyEventFields[] = {
+    {"Type", kCodeEventType, 0}, {"KeyCode", kCodeInt, 4}, {"Char", kCodeString, 8}, {"Mod", kCodeInt, 40},
+    QM_FIELD_END};
 static_assert(offsetof(OrvekMouseJointDef, targetX) == 40 && offsetof(OrvekMouseJointDef, dampingRatio) == 56);
 static_assert(offsetof(b2JointDef, bodyB) == 24 && offsetof(b2JointDef, collideConnected) == 32);
 
@@ -700,6 +709,9 @@ const TPhysicsRows kPhysicsRows[] = {
     {"b2JointDef", nullptr, nullptr, kJointDefFields},
     {"b2MouseJointDef", nullptr, nullptr, kMouseJointDefFields},
     {"b2ContactFilter", kContactFilterSlots, nullptr, nullptr},
+    {"MouseEvent", nullptr, nullptr, kMouseEventFields},
+    {"ControllerEvent", nullptr, nullptr, kControllerEventFields},
+    {"KeyEvent", nullptr, nullptr, kKeyEventFields},
     {"b2QueryCallback", kQuerySlots, nullptr, nullptr},
     {"b2RayCastCallback", kRaySlots, nullptr, nullptr},
 };
