@@ -355,6 +355,14 @@ class Ears {
     }
     static int PressM(int a, int b) { Qul.CreateEvent(CreateEventType.KeyboardDown, new point(0, 0), 0, 109); return 1; }
     static int Pad(int a, int b) { Qul.CreateEvent(CreateEventType.ControllerKeyDown, new point(0, 0), 0, 2); return 1; }
+    // The tables' lists are sequences too.
+    static int Lists(int a, int b) {
+        ObjectList objects = Scenes.Index("Garden").Objects;
+        Object[] smoke = objects.Where((Object o) => o.Name == "Smoke").ToArray();
+        int count = new int(objects.Select((Object o) => 1).Sum());
+        if (smoke.Len != 1 || smoke[0].Name != "Smoke") { return -1; }
+        return count * 10 + objects.OrderBy<string>((Object o) => o.Name).Len - objects.Len();
+    }
     static int Length(int a, int b) { return Listener.heard.Len; }
     static int At(int i, int b) { return Listener.heard[i]; }
 }
@@ -375,6 +383,7 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
     };
     std::string afterKey, afterClick;
     uint32_t keyAt = 0;
+    int32_t lists = -2, gardenObjects = -1;
     EXPECT_EQ(Run({"-w"}, 0,
                   [&](uint32_t n) {
                       KeepLoadedLibraries();
@@ -382,6 +391,8 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
                           EXPECT_EQ(CallStatic("Ears", "Attach"), 1);
                           EXPECT_EQ(CallStatic("Ears", "PressM"), 1);
                           EXPECT_EQ(CallStatic("Ears", "Pad"), 1);
+                          lists = CallStatic("Ears", "Lists");
+                          gardenObjects = Find(L"Garden", eScenes).GetListCount(NameId::SceneObjects);
                           keyAt = n;
                           return true;
                       }
@@ -401,6 +412,9 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
     const std::string log = Log();
     EXPECT_EQ(afterKey, "akey109:m bkey109:m apad2 bpad2 ascene:Menu bscene:Menu ") << log;
     EXPECT_EQ(afterClick, afterKey + "adown1 bdown1 ") << log;
+    // Ten per object of the garden, the sorted array as long as the list.
+    EXPECT_GT(gardenObjects, 1);
+    EXPECT_EQ(lists, 10 * gardenObjects) << log;
 }
 
 const char kDataProbeSource[] = R"(

@@ -132,7 +132,9 @@ void TypeDescriptors(ClassDef* cls) {
     cls->primaryTable.clear();
     FunctionDef* destructor = cls->destructor ? cls->destructor : cls->baseClass ? cls->baseClass->destructor : nullptr;
     if (destructor) cls->primaryTable.push_back(destructor);
-    auto** block = static_cast<void**>(std::calloc(cls->primaryTable.size() + 2, sizeof(void*)));
+    // One slot after the destructor stays free: arrays and the tables' lists
+    // are Enumerables, and the runtime puts their GetEnumerator there.
+    auto** block = static_cast<void**>(std::calloc(cls->primaryTable.size() + 3, sizeof(void*)));
     cls->tableBlocks.push_back(block);
     if (destructor) block[1] = destructor->nativeCode;
     descriptor->table = block + 1;

@@ -547,6 +547,12 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
         if (!held) cls->members.GetOrInsert(name) = copy;
         return copy;
     }
+    // Array classes ("int[]") carry their members on the generic array class,
+    // before those of Enumerable that they derive from.
+    const char* className = NameOfId(cls->name);
+    const size_t length = std::strlen(className);
+    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 && std::strcmp(className + length - 2, "[]") == 0)
+        if (INode* onArrays = FindMethod(GenericArrayClass, name, context)) return onArrays;
     // The same for an instance that is the base class: the copy goes to the
     // base, and both member tables find it.
     if (cls->baseClass && cls->baseClass->templateOrigin) {
@@ -561,11 +567,6 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
             return inherited;
         }
     }
-    // Array classes ("int[]") carry their members on the generic array class.
-    const char* className = NameOfId(cls->name);
-    const size_t length = std::strlen(className);
-    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 && std::strcmp(className + length - 2, "[]") == 0)
-        return FindMethod(GenericArrayClass, name, context);
     return nullptr;
 }
 
