@@ -5,6 +5,7 @@
 
 #include "orvek/OrvekParse.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Declarations.h"
 
 ClassDef* GenericArrayClass = nullptr;
 
@@ -567,6 +568,9 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
             return inherited;
         }
     }
+    // A script struct without an equality of its own compares field by field.
+    if (context && cls->isStruct && !cls->isNative && cls->templateParameters.empty())
+        return MemberwiseEquality(cls, name, *context);
     return nullptr;
 }
 
