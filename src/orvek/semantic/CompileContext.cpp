@@ -73,13 +73,20 @@ Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
 }  // namespace
 
 void OrvekCompileContext::Error(const INode* node, const std::string& message) {
-    diagnostics.push_back(At(node, message, 1));
+    diagnostics.push_back(At(instanceSite ? instanceSite : node, message, 1));
     NoteWhere(diagnostics.back());
 }
 
 void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
-    diagnostics.push_back(At(node, message, 0));
+    diagnostics.push_back(At(instanceSite ? instanceSite : node, message, 0));
     NoteWhere(diagnostics.back());
+}
+
+const INode* OrvekCompileContext::LibraryInstanceSite(const ClassDef* templateClass, const INode* node) const {
+    if (instanceSite || globalRegistration || !templateClass || unitClasses.Lookup(templateClass->name) == templateClass)
+        return nullptr;
+    if (node && node->range.start >= 0) return node;
+    return lastPlaced;
 }
 
 void OrvekCompileContext::NoteWhere(Diagnostic& d) const {
@@ -138,6 +145,7 @@ bool OrvekCompileContext::EnterNesting(const INode* node) {
         return false;
     }
     ++checkDepth;
+    if (node && node->range.start >= 0 && !instanceSite) lastPlaced = node;
     return true;
 }
 

@@ -84,6 +84,16 @@ public:
     std::vector<const bpType*> expectedTypes;
     uint8_t globalRegistration = 0;
     std::vector<INode*> statementStack;
+    // While a library template's instance is checked: the author's node that
+    // made it, where its diagnostics are reported (the library's own lines
+    // mean nothing in the author's source).
+    const INode* instanceSite = nullptr;
+    // The node with a place in the source whose check began last.
+    const INode* lastPlaced = nullptr;
+    // The author's node to report a library instance made now at: the node
+    // given, else the node whose check began last; null when the template is
+    // the run's own or a site is already set.
+    const INode* LibraryInstanceSite(const ClassDef* templateClass, const INode* node) const;
     // Classes this run made for unitClasses (array classes of unit types);
     // freed with the run.
     std::vector<ClassDef*> madeClasses;

@@ -124,7 +124,10 @@ bool Instantiate(bpType& type, ClassDef* templateClass, NameId name, bool global
     }
     ++context.instancesMade;
     ++context.instantiationDepth;
+    const INode* outerSite = context.instanceSite;
+    if (const INode* site = context.LibraryInstanceSite(templateClass, node)) context.instanceSite = site;
     const bool declared = DeclareInstance(type, instance, name, global, context);
+    context.instanceSite = outerSite;
     --context.instantiationDepth;
     return declared;
 }
