@@ -23,7 +23,8 @@ bool CallUnderScriptTrap(const std::function<void()>& call);
 
 // A key or a controller's input as the game's behaviours hear it, in the
 // scripts' own terms: the type is an EventType value, the modifiers are
-// KeyMod bits, the character is UTF-8.
+// KeyMod bits, the character is UTF-8. The controller event is laid out as
+// the scripts' ControllerEvent record and handed to them as it is.
 struct TScriptKeyEvent {
     int32_t type = 0;
     int32_t keyCode = 0;

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,12 +137,10 @@ struct __attribute__((packed)) TKeyEventValue {
     int32_t padding;
 };
 static_assert(sizeof(TKeyEventValue) == 48, "a KeyEvent is 48 bytes");
-struct TControllerEventValue {
-    int32_t type;
-    float value;
-    int32_t axis, device, button;
-};
-static_assert(sizeof(TControllerEventValue) == 20, "a ControllerEvent is 20 bytes");
+// The engine's controller event is laid out as the script's record.
+static_assert(sizeof(TScriptControllerEvent) == 20 && offsetof(TScriptControllerEvent, value) == 4 &&
+                  offsetof(TScriptControllerEvent, button) == 16,
+              "a ControllerEvent is 20 bytes");
 
 class TOrvekBehaviour : public TScriptBehaviour {
 public:
@@ -169,8 +168,7 @@ public:
     }
     void ControllerEvent(const TScriptControllerEvent& pad) override {
         if (fSlots.controller < 0) return;
-        const TControllerEventValue event{pad.type, pad.value, pad.axis, pad.device, pad.button};
-        CallSlotAddress(fObject, fSlots.controller, &event);
+        CallSlotAddress(fObject, fSlots.controller, &pad);
     }
     void SceneChanged() override {
         if (fSlots.sceneChanged > 0) CallSlot(fObject, fSlots.sceneChanged);
