@@ -73,19 +73,29 @@ Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
 }  // namespace
 
 void OrvekCompileContext::Error(const INode* node, const std::string& message) {
-    diagnostics.push_back(At(instanceSite ? instanceSite : node, message, 1));
+    diagnostics.push_back(At(node, message, 1));
+    ReportAtSite(diagnostics.back());
     NoteWhere(diagnostics.back());
 }
 
 void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
-    diagnostics.push_back(At(instanceSite ? instanceSite : node, message, 0));
+    diagnostics.push_back(At(node, message, 0));
+    ReportAtSite(diagnostics.back());
     NoteWhere(diagnostics.back());
 }
 
-const INode* OrvekCompileContext::LibraryInstanceSite(const ClassDef* templateClass, const INode* node) const {
-    if (instanceSite || globalRegistration || !templateClass || unitClasses.Lookup(templateClass->name) == templateClass)
-        return nullptr;
-    if (node && node->range.start >= 0) return node;
+void OrvekCompileContext::ReportAtSite(Diagnostic& d) const {
+    if (!instanceSite.known()) return;
+    d.first = instanceSite.first;
+    d.last = instanceSite.last;
+}
+
+OrvekCompileContext::Place OrvekCompileContext::LibraryInstanceSite(const ClassDef* templateClass,
+                                                                    const INode* node) const {
+    if (instanceSite.known() || globalRegistration || !templateClass ||
+        unitClasses.Lookup(templateClass->name) == templateClass)
+        return {};
+    if (node && node->range.start >= 0) return {node->range.start, node->range.stop};
     return lastPlaced;
 }
 
@@ -145,7 +155,7 @@ bool OrvekCompileContext::EnterNesting(const INode* node) {
         return false;
     }
     ++checkDepth;
-    if (node && node->range.start >= 0 && !instanceSite) lastPlaced = node;
+    if (node && node->range.start >= 0 && !instanceSite.known()) lastPlaced = {node->range.start, node->range.stop};
     return true;
 }
 

@@ -481,8 +481,9 @@ FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, Orv
         // checked around; a run's copy leaves it to the run.
         const int32_t outerDepth = context->runInstanceDepth;
         context->runInstanceDepth = holder ? outerDepth + 1 : 0;
-        const INode* outerSite = context->instanceSite;
-        if (const INode* site = context->LibraryInstanceSite(origin, nullptr)) context->instanceSite = site;
+        const OrvekCompileContext::Place outerSite = context->instanceSite;
+        if (const OrvekCompileContext::Place site = context->LibraryInstanceSite(origin, nullptr); site.known())
+            context->instanceSite = site;
         copy->ResolveSignature(*context);
         if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
         context->instanceSite = outerSite;

@@ -124,8 +124,9 @@ bool Instantiate(bpType& type, ClassDef* templateClass, NameId name, bool global
     }
     ++context.instancesMade;
     ++context.instantiationDepth;
-    const INode* outerSite = context.instanceSite;
-    if (const INode* site = context.LibraryInstanceSite(templateClass, node)) context.instanceSite = site;
+    const OrvekCompileContext::Place outerSite = context.instanceSite;
+    if (const OrvekCompileContext::Place site = context.LibraryInstanceSite(templateClass, node); site.known())
+        context.instanceSite = site;
     const bool declared = DeclareInstance(type, instance, name, global, context);
     context.instanceSite = outerSite;
     --context.instantiationDepth;
