@@ -328,10 +328,14 @@ TEST_F(DemoOrvek, ScriptsAttachBehavioursAndFindThem) {
 const char kListenerSource[] = R"(
 class Listener : GameBehaviour {
     static string heard;
+    static KeyEvent kept;
     string tag;
     Listener(Game g, string t) : GameBehaviour(g) { tag = t; }
     override void KeyboardEvent(KeyEvent e) {
-        if (e.Type == EventType.KeyDown) { heard += tag + "key${e.KeyCode}:" + e.Char + " "; }
+        if (e.Type == EventType.KeyDown) {
+            heard += tag + "key${e.KeyCode}:" + e.Char + " ";
+            kept = e;
+        }
     }
     override void ControllerEvent(ControllerEvent e) {
         if (e.Type == EventType.ControllerDown) { heard += tag + "pad${e.Button} "; }
@@ -363,6 +367,13 @@ class Ears {
         if (smoke.Len != 1 || smoke[0].Name != "Smoke") { return -1; }
         return count * 10 + objects.OrderBy<string>((Object o) => o.Name).Len - objects.Len();
     }
+    // The event outlives its call, its text too.
+    static int Kept(int a, int b) {
+        KeyEvent copy = Listener.kept;
+        Listener.kept = copy;
+        if (copy.Char != "m" || Listener.kept.Char != "m") { return 0; }
+        return copy.KeyCode;
+    }
     static int Length(int a, int b) { return Listener.heard.Len; }
     static int At(int i, int b) { return Listener.heard[i]; }
 }
@@ -383,7 +394,7 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
     };
     std::string afterKey, afterClick;
     uint32_t keyAt = 0;
-    int32_t lists = -2, gardenObjects = -1;
+    int32_t lists = -2, gardenObjects = -1, kept = -1;
     EXPECT_EQ(Run({"-w"}, 0,
                   [&](uint32_t n) {
                       KeepLoadedLibraries();
@@ -404,6 +415,7 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
                       }
                       if (!afterKey.empty() && heard().find("down") != std::string::npos) {
                           afterClick = heard();
+                          kept = CallStatic("Ears", "Kept");
                           return false;
                       }
                       return n < keyAt + 600;
@@ -413,6 +425,7 @@ TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
     EXPECT_EQ(afterKey, "akey109:m bkey109:m apad2 bpad2 ascene:Menu bscene:Menu ") << log;
     EXPECT_EQ(afterClick, afterKey + "adown1 bdown1 ") << log;
     // Ten per object of the garden, the sorted array as long as the list.
+    EXPECT_EQ(kept, 109);
     EXPECT_GT(gardenObjects, 1);
     EXPECT_EQ(lists, 10 * gardenObjects) << log;
 }

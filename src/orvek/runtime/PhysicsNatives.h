@@ -25,7 +25,7 @@ struct BuiltinTypeDescriptor;
 void AttachPhysicsNatives(BuiltinTypeDescriptor& descriptor);
 // The members of classes without a type code of their own (b2MouseJoint)
 // and of classes whose rows come from elsewhere (b2World's Instance,
-// ObjectBehaviour's Body, MouseEvent's Capture and Skip).
+// ObjectBehaviour's Body, MouseEvent's Capture and Skip, KeyEvent's Assign).
 void RegisterPhysicsMembers();
 
 // Drops the contact filter a script set on the world (with the script
