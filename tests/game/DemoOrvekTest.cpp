@@ -325,6 +325,111 @@ TEST_F(DemoOrvek, ScriptsAttachBehavioursAndFindThem) {
     EXPECT_EQ(at["stayer"], 9);
 }
 
+const char kListenerSource[] = R"(
+class Listener : GameBehaviour {
+    static string heard;
+    static KeyEvent kept;
+    string tag;
+    Listener(Game g, string t) : GameBehaviour(g) { tag = t; }
+    override void KeyboardEvent(KeyEvent e) {
+        if (e.Type == EventType.KeyDown) {
+            heard += tag + "key${e.KeyCode}:" + e.Char + " ";
+            kept = e;
+        }
+    }
+    override void ControllerEvent(ControllerEvent e) {
+        if (e.Type == EventType.ControllerDown) { heard += tag + "pad${e.Button} "; }
+    }
+    override void MouseEvent(MouseEvent e) {
+        if (e.Type == EventType.MouseDown) { heard += tag + "down${e.Button} "; }
+    }
+    override void SceneChanged() { heard += tag + "scene:" + game.CurrentScene.Name + " "; }
+}
+// Only Update of its own: the events pass it by.
+class Deaf : GameBehaviour {
+    Deaf(Game g) : GameBehaviour(g) { }
+    override void Update(float delta) { }
+}
+class Ears {
+    static int Attach(int a, int b) {
+        game.AttachBehaviour(new Listener(game, "a"));
+        game.AttachBehaviour(new Deaf(game));
+        game.AttachBehaviour(new Listener(game, "b"));
+        return 1;
+    }
+    static int PressM(int a, int b) { Qul.CreateEvent(CreateEventType.KeyboardDown, new point(0, 0), 0, 109); return 1; }
+    static int Pad(int a, int b) { Qul.CreateEvent(CreateEventType.ControllerKeyDown, new point(0, 0), 0, 2); return 1; }
+    // The tables' lists are sequences too.
+    static int Lists(int a, int b) {
+        ObjectList objects = Scenes.Index("Garden").Objects;
+        Object[] smoke = objects.Where((Object o) => o.Name == "Smoke").ToArray();
+        int count = new int(objects.Select((Object o) => 1).Sum());
+        if (smoke.Len != 1 || smoke[0].Name != "Smoke") { return -1; }
+        return count * 10 + objects.OrderBy<string>((Object o) => o.Name).Len - objects.Len();
+    }
+    // The event outlives its call, its text too.
+    static int Kept(int a, int b) {
+        KeyEvent copy = Listener.kept;
+        Listener.kept = copy;
+        if (copy.Char != "m" || Listener.kept.Char != "m") { return 0; }
+        return copy.KeyCode;
+    }
+    static int Length(int a, int b) { return Listener.heard.Len; }
+    static int At(int i, int b) { return Listener.heard[i]; }
+}
+)";
+
+// The game's behaviours hear the keys and controller buttons that reach the
+// game (here created by a script), the mouse, and every change of the
+// current scene (here the menu that the key's action opens), each in the
+// order they were attached.
+TEST_F(DemoOrvek, GameBehavioursHearKeysControllersTheMouseAndSceneChanges) {
+    extraSource = kListenerSource;
+    using orvekgametest::CallStatic;
+    auto heard = [] {
+        std::string text;
+        const int32_t length = CallStatic("Ears", "Length");
+        for (int32_t i = 0; i < length; ++i) text += char(CallStatic("Ears", "At", uint64_t(i)));
+        return text;
+    };
+    std::string afterKey, afterClick;
+    uint32_t keyAt = 0;
+    int32_t lists = -2, gardenObjects = -1, kept = -1;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      if (n == 3) {
+                          EXPECT_EQ(CallStatic("Ears", "Attach"), 1);
+                          EXPECT_EQ(CallStatic("Ears", "PressM"), 1);
+                          EXPECT_EQ(CallStatic("Ears", "Pad"), 1);
+                          lists = CallStatic("Ears", "Lists");
+                          gardenObjects = Find(L"Garden", eScenes).GetListCount(NameId::SceneObjects);
+                          keyAt = n;
+                          return true;
+                      }
+                      if (keyAt == 0) return true;
+                      if (afterKey.empty() && heard().find("scene:") != std::string::npos) {
+                          afterKey = heard();
+                          DemoPlayTest::ClickDown(320, 200);
+                          return true;
+                      }
+                      if (!afterKey.empty() && heard().find("down") != std::string::npos) {
+                          afterClick = heard();
+                          kept = CallStatic("Ears", "Kept");
+                          return false;
+                      }
+                      return n < keyAt + 600;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    EXPECT_EQ(afterKey, "akey109:m bkey109:m apad2 bpad2 ascene:Menu bscene:Menu ") << log;
+    EXPECT_EQ(afterClick, afterKey + "adown1 bdown1 ") << log;
+    // Ten per object of the garden, the sorted array as long as the list.
+    EXPECT_EQ(kept, 109);
+    EXPECT_GT(gardenObjects, 1);
+    EXPECT_EQ(lists, 10 * gardenObjects) << log;
+}
+
 const char kDataProbeSource[] = R"(
 class Draw {
     static int plain;

@@ -303,12 +303,10 @@ void TGameControl::RemoveGameBehaviours(const std::function<bool(const TScriptBe
     RemoveScriptBehaviours(fGameBehaviours, picked, false);
 }
 
-namespace {
-
 // A behaviour may attach or remove behaviours while it runs: each call looks
 // its receiver up again and skips the ones gone meanwhile.
-void ForEachGameBehaviour(const std::vector<std::unique_ptr<TScriptBehaviour>>& list,
-                          const std::function<void(TScriptBehaviour&)>& call) {
+void TGameControl::ForEachGameBehaviour(const std::function<void(TScriptBehaviour&)>& call) {
+    const std::vector<std::unique_ptr<TScriptBehaviour>>& list = fGameBehaviours;
     std::vector<TScriptBehaviour*> receivers;
     for (const auto& behaviour : list) receivers.push_back(behaviour.get());
     for (TScriptBehaviour* b : receivers) {
@@ -317,10 +315,90 @@ void ForEachGameBehaviour(const std::vector<std::unique_ptr<TScriptBehaviour>>& 
     }
 }
 
+void TGameControl::RenderGameBehaviours() {
+    ForEachGameBehaviour([](TScriptBehaviour& b) { b.Render(); });
+}
+
+namespace {
+
+// The scripts' EventType values and KeyMod bits.
+enum : int32_t {
+    kEventMouseMove = 2,
+    kEventMouseDown = 3,
+    kEventMouseUp = 4,
+    kEventMouseDouble = 5,
+    kEventWheelUp = 6,
+    kEventWheelDown = 7,
+    kEventKeyDown = 9,
+    kEventKeyUp = 10,
+    kEventControllerDown = 11,
+    kEventControllerUp = 12,
+    kEventControllerAxis = 13,
+    kEventTextInput = 19,
+    kEventControllerConnected = 20,
+    kEventControllerDisconnected = 21,
+};
+
+int32_t ScriptKeyModifiers(int32_t sdl) {
+    return ((sdl & KMOD_ALT) ? 1 : 0) | ((sdl & KMOD_CTRL) ? 2 : 0) | ((sdl & KMOD_SHIFT) ? 4 : 0);
+}
+
+// A click kind as the script's mouse event: its EventType (-1: none) and
+// its button.
+std::pair<int32_t, int32_t> ScriptMouseEvent(int32_t kind) {
+    switch (kind) {
+    case kMouseMove: return {kEventMouseMove, 0};
+    case kMouseLeftDown: return {kEventMouseDown, kButtonLeft};
+    case kMouseLeftUp:
+    case kMouseLeftHoldReleased: return {kEventMouseUp, kButtonLeft};
+    case kMouseLeftDoubleClick: return {kEventMouseDouble, kButtonLeft};
+    case kMouseRightDown: return {kEventMouseDown, kButtonRight};
+    case kMouseRightUp: return {kEventMouseUp, kButtonRight};
+    case kMouseRightDoubleClick: return {kEventMouseDouble, kButtonRight};
+    case kMouseMiddleDown: return {kEventMouseDown, kButtonMiddle};
+    case kMouseMiddleUp: return {kEventMouseUp, kButtonMiddle};
+    case kMouseWheelUp: return {kEventWheelUp, 0};
+    case kMouseWheelDown: return {kEventWheelDown, 0};
+    default: return {-1, 0};
+    }
+}
+
 }  // namespace
 
-void TGameControl::RenderGameBehaviours() {
-    ForEachGameBehaviour(fGameBehaviours, [](TScriptBehaviour& b) { b.Render(); });
+void TGameControl::TellGameBehavioursOfKey(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
+    if (fGameBehaviours.empty()) return;
+    if (kind == kKeyDown || kind == kKeyUp || kind == kKeyTextInput) {
+        TScriptKeyEvent event;
+        event.type = kind == kKeyDown ? kEventKeyDown : kind == kKeyUp ? kEventKeyUp : kEventTextInput;
+        event.keyCode = key;
+        event.modifiers = ScriptKeyModifiers(modifiers);
+        if (kind == kKeyTextInput)
+            event.character = ToUTF8(text);
+        else if (key >= 32 && key < 0x110000 && key != 127 && !(key >= 0xD800 && key < 0xE000))
+            event.character = ToUTF8(std::wstring(1, wchar_t(key)));  // SDL names a printable key by its character
+        ForEachGameBehaviour([&event](TScriptBehaviour& b) { b.KeyboardEvent(event); });
+        return;
+    }
+    TScriptControllerEvent event;
+    switch (kind) {
+    case kControllerKeyDown:
+    case kControllerKeyUp:
+        event.type = kind == kControllerKeyDown ? kEventControllerDown : kEventControllerUp;
+        event.button = key - kControllerKeyBase;
+        break;
+    case kControllerAxis:
+        event.type = kEventControllerAxis;
+        event.axis = key - kControllerKeyBase;
+        event.value = float(modifiers) / 32767.0f;
+        break;
+    case kControllerConnected:
+    case kControllerDisconnected:
+        event.type = kind == kControllerConnected ? kEventControllerConnected : kEventControllerDisconnected;
+        event.device = key;
+        break;
+    default: return;
+    }
+    ForEachGameBehaviour([&event](TScriptBehaviour& b) { b.ControllerEvent(event); });
 }
 
 void TGameControl::UpdateCharacters(int32_t stepMs) {
@@ -419,8 +497,8 @@ void TGameControl::MainLoop() {
             if (s != kTickSceneEntities) continue;
             UpdateSceneEntities(step, fScreenShake);
             const float seconds = static_cast<float>(step) / 1000.0f;
-            ForEachGameBehaviour(fGameBehaviours, [](TScriptBehaviour& b) { b.FixedUpdate(); });
-            ForEachGameBehaviour(fGameBehaviours, [seconds](TScriptBehaviour& b) { b.Update(seconds); });
+            ForEachGameBehaviour([](TScriptBehaviour& b) { b.FixedUpdate(); });
+            ForEachGameBehaviour([seconds](TScriptBehaviour& b) { b.Update(seconds); });
         }
     }
 
@@ -699,6 +777,10 @@ void TGameControl::MouseMoveHandler() {
 }
 
 void TGameControl::OfferClick(int32_t kind, TPoint position) {
+    const std::pair<int32_t, int32_t> scripted = ScriptMouseEvent(kind);
+    if (scripted.first >= 0 && !fGameBehaviours.empty())
+        ForEachGameBehaviour(
+            [&](TScriptBehaviour& b) { b.MouseEvent(scripted.first, position, scripted.second); });
     if (fHooks.scriptMouseListeners && fHooks.scriptMouseListeners(kind, position)) return;
     if (fLua != nullptr) {
         fLua->SetCurrentHook("MouseEventHandler");
@@ -726,6 +808,7 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
 
 bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
     if (fHooks.console && fHooks.console(kind, text, key, modifiers)) return true;
+    TellGameBehavioursOfKey(kind, text, key, modifiers);
     if (fLua != nullptr) {
         fLua->SetCurrentHook("KeyEventHandler");
         if (fHandlers.CallKeyEvent(*fLua, kind, text, key, modifiers)) return true;

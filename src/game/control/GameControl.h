@@ -157,6 +157,10 @@ public:
     void RemoveGameBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetGameBehaviours() const { return fGameBehaviours; }
     void RenderGameBehaviours();
+    // Runs the call on each behaviour of the game in the order they were
+    // attached, each under the script trap; one attached or removed by a
+    // call is looked up again.
+    void ForEachGameBehaviour(const std::function<void(TScriptBehaviour&)>& call);
     // The scene entity under the mouse from the last mouse move (-1: none).
     uint32_t GetEntityUnderMouse() const { return fEntityUnderMouse; }
     std::vector<TGInterface*>& GetAllInterfaces() { return fAllInterfaces; }
@@ -440,6 +444,9 @@ public:
     void OnSignal(const TSignalMessage& message, TSignalMessage& result) override;
 
 private:
+    // The game's behaviours hear every key and controller event the
+    // console leaves, before the game's handlers and keys act on it.
+    void TellGameBehavioursOfKey(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers);
     void RunSection(ETickSection section, int32_t step);
     void RunTimed(const char* name, int32_t category, const std::function<void()>& work);
     void DeliverEngineEvents();

@@ -173,6 +173,9 @@ void TSceneControl::Carry(const TRequest& request) {
     fCurrent->PlayBackgroundMusic();
     if (!transition) fCurrent->CreateCharacterEntities();
     fPreviousWasMenu = fCurrent->IsMenu();
+    // The game's behaviours hear of it once the new scene stands, whatever
+    // asked for the change.
+    fControl.ForEachGameBehaviour([](TScriptBehaviour& b) { b.SceneChanged(); });
 }
 
 void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {

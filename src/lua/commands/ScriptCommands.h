@@ -9,6 +9,7 @@
 
 #include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
+#include "game/control/CreatedEvents.h"
 
 struct lua_State;
 class TTextFile;
@@ -69,16 +70,7 @@ const std::wstring& GetHookFunction(THookKind kind);
 void SetHookFunction(THookKind kind, const std::wstring& name);
 void ClearScriptHookNames();
 
-// ---- created input events
-// The game controller's stick emulation: stick 0 the right stick (cursor),
-// 1 the left stick (character).
-using TControllerStickHandler =
-    std::function<void(int32_t stick, TPoint position, int32_t deadZone, int32_t acceleration)>;
-void SetControllerStickHandler(TControllerStickHandler handler);
-// Pushes the SDL event of a created-event kind 0..14 (see the kinds in
-// CreatedEvents.cpp) or drives a stick (8, 9). False for an unknown kind or
-// when SDL refuses the event (warned).
-bool PushCreatedEvent(int32_t kind, TPoint position, int32_t a, int32_t b);
+// ---- created input events: game/control/CreatedEvents.h
 
 // ---- obj:to
 // The object method `to` (duration, {Field = target, ...}, easing, loop,

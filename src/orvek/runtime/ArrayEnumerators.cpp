@@ -19,7 +19,7 @@ namespace {
 using TEnumerator = ArrayEnumeratorObject;
 
 // The kinds of enumerator, by what Current hands out.
-enum class TKind { Int32, Int64, Float, Double, Byte, Object, Copy, None };
+enum class TKind { Int32, Int64, Float, Double, Byte, Object, Copy, Bool, None };
 
 TKind KindOf(const bpType& element) {
     switch (element.kind) {
@@ -32,9 +32,9 @@ TKind KindOf(const bpType& element) {
     case kTypeFuncPtr:
     case kTypeMemFuncPtr:
     case kTypeIntPtr: return TKind::Int64;
-    // A bool is one byte like a byte; left out, a bool[] could not be walked.
-    case kTypeBool:
     case kTypeByte: return TKind::Byte;
+    // A bool[] has no enumerator: it is walked by its index.
+    case kTypeBool: return TKind::Bool;
     case kTypeClass:
     case kTypeArray:
     case kTypeClosure: return TKind::Object;
@@ -115,6 +115,7 @@ void* const* TableOf(TKind kind) {
     case TKind::Byte: return kByteTable;
     case TKind::Object: return kObjectTable;
     case TKind::Copy: return kCopyTable;
+    case TKind::Bool:
     case TKind::None: return nullptr;
     }
     return nullptr;
@@ -167,8 +168,27 @@ void AddArrayEnumeratorMember(ClassDef* arrayClass, OrvekCompileContext& context
         f->ResolveSignature(scope);
         arrayClass->methods.push_back(f);
         arrayClass->members.GetOrInsert(kNameGetEnumerator) = f;
+        DeriveFromEnumerable(arrayClass, arrayClass->elementType, f, Code(&ArrayGetEnumerator), scope);
     }
     gAdding = false;
+}
+
+void DeriveFromEnumerable(ClassDef* cls, const bpType& element, FunctionDef* getEnumerator, void* code,
+                          OrvekCompileContext& scope) {
+    bpType enumerable(NameId(kNameEnumerable), false);
+    enumerable.args.push_back(element);
+    if (!cls || !getEnumerator || !enumerable.Resolve(scope, nullptr) || !enumerable.classDef ||
+        !enumerable.classDef->templateOrigin)
+        return;
+    INode* inherited = ClassDef::FindMethod(enumerable.classDef, kNameGetEnumerator, &scope);
+    if (!inherited || inherited->kind != kNodeFunctionDef) return;
+    const int32_t slot = static_cast<FunctionDef*>(inherited)->slot;
+    // The table holds the destructor and the one free slot.
+    if (slot != 1) return;
+    cls->baseClass = enumerable.classDef;
+    getEnumerator->virtualKind = 2;
+    getEnumerator->slot = slot;
+    if (auto** table = static_cast<void**>(orvekgen::MainTableAddress(cls))) table[slot] = code;
 }
 
 }  // namespace orvekrt

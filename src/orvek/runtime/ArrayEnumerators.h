@@ -8,7 +8,9 @@
 #include "orvek/runtime/ArrayNatives.h"
 
 class ClassDef;
+class FunctionDef;
 class OrvekCompileContext;
+struct bpType;
 
 namespace orvekrt {
 
@@ -22,11 +24,19 @@ struct ArrayEnumeratorObject {
 };
 
 // A new enumerator over the array with a count of 1, or null for an array
-// whose elements no enumerator serves (void, any, type names).
+// whose elements no enumerator serves (void, any, bool, type names).
 void* ArrayGetEnumerator(ScriptArray* array);
 
 // Adds "GetEnumerator" (returning Enumerator<T>) to an array class once the
 // interface Enumerator is registered; nothing before that.
 void AddArrayEnumeratorMember(ClassDef* arrayClass, OrvekCompileContext& context);
+
+// Makes a native class with a native GetEnumerator (an array class, a
+// table's list class) derive from Enumerable of the element type, so that
+// the sequence extensions take it, its GetEnumerator overriding Enumerable's
+// in the slot that a native class's table keeps free. Nothing while
+// Enumerable is unknown.
+void DeriveFromEnumerable(ClassDef* cls, const bpType& element, FunctionDef* getEnumerator, void* code,
+                          OrvekCompileContext& scope);
 
 }  // namespace orvekrt

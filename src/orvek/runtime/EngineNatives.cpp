@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,11 +95,12 @@ void CallClosureWith(void* closure, void* argument) { CallSlotAddress(closure, 1
 
 struct TBehaviourSlots {
     int32_t awake, destroy, fixedUpdate, update, render, mouse, contact, contactEnd;
+    int32_t keyboard = -1, controller = -1, sceneChanged = -1;
 };
 
 TBehaviourSlots SlotsOf(EBehaviourKind kind) {
     switch (kind) {
-    case EBehaviourKind::Game: return {1, 2, 3, 4, 5, 6, -1, -1};
+    case EBehaviourKind::Game: return {1, 2, 3, 4, 5, 6, -1, -1, 7, 8, 9};
     case EBehaviourKind::Object: return {1, 2, 3, 4, 5, 6, 7, 8};
     case EBehaviourKind::Character: return {1, 2, 7, 6, 5, 4, -1, -1};
     case EBehaviourKind::Scene: return {1, 2, 6, 5, 4, 3, -1, -1};
@@ -126,6 +128,20 @@ struct TMouseEventValue {
     int32_t button;
 };
 
+// The script's KeyEvent and ControllerEvent records.
+struct __attribute__((packed)) TKeyEventValue {
+    int32_t type;
+    int32_t keyCode;
+    OrvekString character;
+    int32_t modifiers;
+    int32_t padding;
+};
+static_assert(sizeof(TKeyEventValue) == 48, "a KeyEvent is 48 bytes");
+// The engine's controller event is laid out as the script's record.
+static_assert(sizeof(TScriptControllerEvent) == 20 && offsetof(TScriptControllerEvent, value) == 4 &&
+                  offsetof(TScriptControllerEvent, button) == 16,
+              "a ControllerEvent is 20 bytes");
+
 class TOrvekBehaviour : public TScriptBehaviour {
 public:
     TOrvekBehaviour(void* object, EBehaviourKind kind) : fObject(object), fKind(kind), fSlots(SlotsOf(kind)) {
@@ -137,10 +153,25 @@ public:
     void FixedUpdate() override { CallSlot(fObject, fSlots.fixedUpdate); }
     void Update(float seconds) override { CallSlotFloat(fObject, fSlots.update, seconds); }
     void Render() override { CallSlot(fObject, fSlots.render); }
-    bool MouseEvent(int32_t kind, TPoint position) override {
-        const TMouseEventValue event{kind, position.x, position.y, 0};
+    bool MouseEvent(int32_t kind, TPoint position) override { return MouseEvent(kind, position, 0); }
+    bool MouseEvent(int32_t kind, TPoint position, int32_t button) override {
+        const TMouseEventValue event{kind, position.x, position.y, button};
         CallSlotAddress(fObject, fSlots.mouse, &event);
         return false;
+    }
+    void KeyboardEvent(const TScriptKeyEvent& key) override {
+        if (fSlots.keyboard < 0) return;
+        TKeyEventValue event{key.type, key.keyCode, {}, key.modifiers, 0};
+        StringInitChar(&event.character, key.character.c_str());
+        CallSlotAddress(fObject, fSlots.keyboard, &event);
+        OrvekStringCleanUp(&event.character);
+    }
+    void ControllerEvent(const TScriptControllerEvent& pad) override {
+        if (fSlots.controller < 0) return;
+        CallSlotAddress(fObject, fSlots.controller, &pad);
+    }
+    void SceneChanged() override {
+        if (fSlots.sceneChanged > 0) CallSlot(fObject, fSlots.sceneChanged);
     }
     void OnContact(b2Contact* contact) override {
         if (fSlots.contact > 0) CallSlotAddress(fObject, fSlots.contact, contact);

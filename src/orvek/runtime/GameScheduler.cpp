@@ -1,5 +1,6 @@
 #include "orvek/runtime/GameScheduler.h"
 
+#include "game/control/CreatedEvents.h"
 #include "game/control/GameControl.h"
 #include "orvek/semantic/ScriptObject.h"
 
@@ -15,6 +16,10 @@ void TGameScheduler::AddDelayedCall(double milliseconds, void* object) {
 
 void TGameScheduler::AddTween(const TTween& tween, void* closure) {
     fGame.AddNamedTween(tween, static_cast<TScriptObject*>(closure));
+}
+
+bool TGameScheduler::CreateEvent(int32_t kind, int32_t x, int32_t y, int32_t a, int32_t b) {
+    return PushCreatedEvent(kind, TPoint(x, y), a, b);
 }
 
 }  // namespace orvekrt

@@ -18,6 +18,8 @@ public:
     void AddDelayedCall(double milliseconds, void* object) override;
     // The game control takes the callback's reference over.
     void AddTween(const TTween& tween, void* closure) override;
+    // Into SDL's queue, as a player's own input would come.
+    bool CreateEvent(int32_t kind, int32_t x, int32_t y, int32_t a, int32_t b) override;
 
 private:
     TGameControl& fGame;

@@ -17,6 +17,7 @@
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/ValueTypes.h"
+#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
@@ -666,6 +667,36 @@ const NativeFieldRecord kMouseJointDefFields[] = {QM_JOINT_DEF_FIELDS,
                                                   {"dampingRatio", kCodeFloat, 56},
                                                   QM_FIELD_END};
 #undef QM_JOINT_DEF_FIELDS
+// A KeyEvent holds its text at 8: copies and assignments take the text along
+// and the record's release frees it, so an event a script keeps outlives
+// the call that handed it over.
+constexpr size_t kKeyEventSize = 48, kKeyEventText = 8;
+OrvekString* KeyEventText(void* event) { return reinterpret_cast<OrvekString*>(static_cast<char*>(event) + kKeyEventText); }
+const OrvekString* KeyEventText(const void* event) {
+    return reinterpret_cast<const OrvekString*>(static_cast<const char*>(event) + kKeyEventText);
+}
+void KeyEventCleanUp(void* event) { OrvekStringCleanUp(KeyEventText(event)); }
+void KeyEventCopy(void* to, const void* from) {
+    std::memcpy(to, from, kKeyEventSize);
+    StringClone(KeyEventText(to), KeyEventText(from));
+}
+void KeyEventAssign(void* to, const void* from) {
+    if (to == from) return;
+    std::memcpy(to, from, kKeyEventText);
+    const size_t rest = kKeyEventText + sizeof(OrvekString);
+    std::memcpy(static_cast<char*>(to) + rest, static_cast<const char*>(from) + rest, kKeyEventSize - rest);
+    StringAssign(KeyEventText(to), KeyEventText(from));
+}
+
+// The input records the engine hands to behaviours.
+const NativeFieldRecord kMouseEventFields[] = {
+    {"Type", kCodeEventType, 0}, {"Position", kCodePoint, 4}, {"Button", kCodeInt, 12}, QM_FIELD_END};
+const NativeFieldRecord kControllerEventFields[] = {{"Type", kCodeEventType, 0}, {"Value", kCodeFloat, 4},
+                                                    {"Axis", kCodeInt, 8},       {"Device", kCodeInt, 12},
+                                                    {"Button", kCodeInt, 16},    QM_FIELD_END};
+const NativeFieldRecord kKeyEventFields[] = {
+    {"Type", kCodeEventType, 0}, {"KeyCode", kCodeInt, 4}, {"Char", kCodeString, 8}, {"Mod", kCodeInt, 40},
+    QM_FIELD_END};
 static_assert(offsetof(OrvekMouseJointDef, targetX) == 40 && offsetof(OrvekMouseJointDef, dampingRatio) == 56);
 static_assert(offsetof(b2JointDef, bodyB) == 24 && offsetof(b2JointDef, collideConnected) == 32);
 
@@ -700,6 +731,9 @@ const TPhysicsRows kPhysicsRows[] = {
     {"b2JointDef", nullptr, nullptr, kJointDefFields},
     {"b2MouseJointDef", nullptr, nullptr, kMouseJointDefFields},
     {"b2ContactFilter", kContactFilterSlots, nullptr, nullptr},
+    {"MouseEvent", nullptr, nullptr, kMouseEventFields},
+    {"ControllerEvent", nullptr, nullptr, kControllerEventFields},
+    {"KeyEvent", nullptr, nullptr, kKeyEventFields},
     {"b2QueryCallback", kQuerySlots, nullptr, nullptr},
     {"b2RayCastCallback", kRaySlots, nullptr, nullptr},
 };
@@ -716,6 +750,11 @@ void AttachPhysicsNatives(BuiltinTypeDescriptor& d) {
     // Properties of these types are written as a whole.
     if (std::strcmp(d.name, "b2Filter") == 0) d.assign = R(&AssignBytes<sizeof(b2Filter)>);
     if (std::strcmp(d.name, "b2AABB") == 0) d.assign = R(&AssignBytes<sizeof(b2AABB)>);
+    if (std::strcmp(d.name, "KeyEvent") == 0) {
+        d.destroy = R(&KeyEventCleanUp);
+        d.copy = R(&KeyEventCopy);
+        d.assign = R(&KeyEventAssign);
+    }
 }
 
 void RegisterPhysicsMembers() {
@@ -730,6 +769,10 @@ void RegisterPhysicsMembers() {
                           false);
     if (ClassDef* behaviour = SystemClassNamed("ObjectBehaviour"))
         AddNativeProperty(behaviour, "Body", NativeTypeCode(kCodeB2Body), R(&BehaviourBody), nullptr, false);
+    if (ClassDef* key = SystemClassNamed("KeyEvent")) {
+        const bpType record = NativeTypeCode(kCodeKeyEvent);
+        AddNativeMember(key, "Assign", R(&KeyEventAssign), NativeTypeCode(kCodeVoid), {record, record}, false);
+    }
     if (ClassDef* mouse = SystemClassNamed("MouseEvent")) {
         const std::vector<bpType> self{NativeTypeCode(kCodeMouseEvent)};
         AddNativeMember(mouse, "Capture", R(&MouseEventCapture), NativeTypeCode(kCodeVoid), self, false);

@@ -20,11 +20,12 @@ namespace orvekrt {
 
 struct BuiltinTypeDescriptor;
 
-// Gives the physics descriptors their rows and fields; others are left alone.
+// Gives the physics descriptors and the input records (MouseEvent,
+// ControllerEvent, KeyEvent) their rows and fields; others are left alone.
 void AttachPhysicsNatives(BuiltinTypeDescriptor& descriptor);
 // The members of classes without a type code of their own (b2MouseJoint)
 // and of classes whose rows come from elsewhere (b2World's Instance,
-// ObjectBehaviour's Body, MouseEvent's Capture and Skip).
+// ObjectBehaviour's Body, MouseEvent's Capture and Skip, KeyEvent's Assign).
 void RegisterPhysicsMembers();
 
 // Drops the contact filter a script set on the world (with the script

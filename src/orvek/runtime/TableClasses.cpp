@@ -1,5 +1,7 @@
 #include "orvek/runtime/TableClasses.h"
 
+#include "orvek/runtime/ArrayEnumerators.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "data/model/Table.h"
 #include "data/model/TypeGroup.h"
 #include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/ArrayEnumerators.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/EngineNatives.h"
@@ -341,6 +344,7 @@ void AddEnumeratorMember(ClassDef* cls, const bpType& element, void* code, bool 
     f->ResolveSignature(context);
     cls->methods.push_back(f);
     cls->members.GetOrInsert(kNameGetEnumerator) = f;
+    if (!isStatic) DeriveFromEnumerable(cls, element, f, code, context);
 }
 
 void* gGameCell = nullptr;

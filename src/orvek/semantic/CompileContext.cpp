@@ -74,12 +74,29 @@ Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
 
 void OrvekCompileContext::Error(const INode* node, const std::string& message) {
     diagnostics.push_back(At(node, message, 1));
+    ReportAtSite(diagnostics.back());
     NoteWhere(diagnostics.back());
 }
 
 void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
     diagnostics.push_back(At(node, message, 0));
+    ReportAtSite(diagnostics.back());
     NoteWhere(diagnostics.back());
+}
+
+void OrvekCompileContext::ReportAtSite(Diagnostic& d) const {
+    if (!instanceSite.known()) return;
+    d.first = instanceSite.first;
+    d.last = instanceSite.last;
+}
+
+OrvekCompileContext::Place OrvekCompileContext::LibraryInstanceSite(const ClassDef* templateClass,
+                                                                    const INode* node) const {
+    if (instanceSite.known() || globalRegistration || !templateClass ||
+        unitClasses.Lookup(templateClass->name) == templateClass)
+        return {};
+    if (node && node->range.start >= 0) return {node->range.start, node->range.stop};
+    return lastPlaced;
 }
 
 void OrvekCompileContext::NoteWhere(Diagnostic& d) const {
@@ -142,6 +159,7 @@ bool OrvekCompileContext::EnterNesting(const INode* node) {
         return false;
     }
     ++checkDepth;
+    if (node && node->range.start >= 0 && !instanceSite.known()) lastPlaced = {node->range.start, node->range.stop};
     return true;
 }
 

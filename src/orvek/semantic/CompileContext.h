@@ -84,6 +84,23 @@ public:
     std::vector<const bpType*> expectedTypes;
     uint8_t globalRegistration = 0;
     std::vector<INode*> statementStack;
+    // Token ranges (first, last; -1 for none), kept as values: a context
+    // outlives the trees it checked.
+    struct Place {
+        int32_t first = -1;
+        int32_t last = -1;
+        bool known() const { return first >= 0; }
+    };
+    // While a library template's instance is checked: where the author's
+    // node that made it stands, where its diagnostics are reported (the
+    // library's own lines mean nothing in the author's source).
+    Place instanceSite;
+    // Where the node whose check began last stands.
+    Place lastPlaced;
+    // Where to report a library instance made now: at the node given, else
+    // at the node whose check began last; nowhere (not known) when the
+    // template is the run's own or a site is set already.
+    Place LibraryInstanceSite(const ClassDef* templateClass, const INode* node) const;
     // Classes this run made for unitClasses (array classes of unit types);
     // freed with the run.
     std::vector<ClassDef*> madeClasses;
@@ -126,6 +143,8 @@ public:
     void AddDiagnostic(const INode* node, const std::string& message);
     // Records in d what was being checked when it was made.
     void NoteWhere(Diagnostic& d) const;
+    // Moves a diagnostic raised inside a library instance to its site.
+    void ReportAtSite(Diagnostic& d) const;
     size_t ErrorCount() const;
 
     void PushScope(bool barrier);

@@ -58,7 +58,8 @@ bool OrvekCompileContext::CheckConversion(const bpType* expected, const bpType* 
             return true;
     } else {
         if (e.kind == kTypeClass && a.kind == kTypeArray && e.classDef &&
-            (e.classDef == GenericArrayClass || (a.classDef && a.classDef->baseClass == e.classDef)))
+            (e.classDef == GenericArrayClass || (a.classDef && a.classDef->baseClass &&
+                                                 SameClass(a.classDef->baseClass, e.classDef))))
             return true;
         if (e.kind == kTypeIntPtr && (a.kind == kTypeFuncPtr || a.kind == kTypeMemFuncPtr)) return true;
     }
@@ -81,8 +82,13 @@ bool OrvekCompileContext::CheckConversion(const bpType* expected, const bpType* 
         const bool sameCount = e.args.size() == a.args.size();
         const bool directBase =
             e.classDef && a.classDef && a.classDef->baseClass && SameClass(a.classDef->baseClass, e.classDef);
+        // A class that lists an instance of a generic interface, or derives
+        // from an instance further up, has that instance itself: its
+        // arguments are the expected ones.
+        const bool instanceAbove = !sameCount && e.classDef && e.classDef->templateOrigin && a.classDef &&
+                                   ClassDerives(a.classDef, e.classDef);
         bool ok = false;
-        if (e.nameId == kNameObject || sameCount || directBase) {
+        if (e.nameId == kNameObject || sameCount || directBase || instanceAbove) {
             ok = derives;
             // Every pair is checked, so each failing argument reports its own error.
             if (sameCount)

@@ -111,6 +111,7 @@ private:
         AppendTo(from, Assign(Name("__state"), new IntNode(state, {})));
         AppendTo(from, new ContinueNode());
     }
+    bool IndexedForeach(ForeachNode* each, int32_t continueState, int32_t breakState, bool jumpTarget, int32_t exit);
     void SetNextState() { Append(Assign(Name("__state"), new IntNode(int32_t(record_.states.size()), {}))); }
     bool IsHoisted(NameId name) const;
     Scan PreScan(INode* statement);
@@ -322,6 +323,7 @@ void Lowering::Statement(INode* statement, int32_t continueState, int32_t breakS
     case kNodeForeach: {
         if (!scan.suspends) break;
         auto* each = static_cast<ForeachNode*>(statement);
+        if (IndexedForeach(each, continueState, breakState, jumpTarget, exit)) return;
         if (!each->enumeratorMethod || !each->moveNextMethod || !each->currentMember) {
             context_.Error(each, "foreach cannot be used with states inside");
             break;
@@ -367,6 +369,83 @@ void Lowering::Statement(INode* statement, int32_t continueState, int32_t breakS
     if (jumpTarget && (statement->kind == kNodeBranch || statement->kind == kNodeSwitch))
         ReplaceJumps(statement, continueState, breakState, statement->kind == kNodeSwitch);
     Append(statement);
+}
+
+namespace {
+
+FunctionCallNode* Operator(INode* left, const char* name, INode* right) {
+    auto* call = new FunctionCallNode(Member(left, Name(name)), {}, {});
+    call->arguments.push_back(right);
+    return call;
+}
+
+NewNode* Converted(uint8_t kind, INode* value) {
+    auto* made = new NewNode();
+    made->type = bpType(kind, false);
+    made->arguments.push_back(value);
+    return made;
+}
+
+}  // namespace
+
+// A foreach over an array or a range becomes a while loop over fields that
+// keep the array and the next index (a range: the range and its next value
+// and last value, as longs so the largest int ends the walk) between steps;
+// the element is taken and the index moved on before the body, so a
+// continue goes straight to the test.
+bool Lowering::IndexedForeach(ForeachNode* each, int32_t continueState, int32_t breakState, bool jumpTarget,
+                              int32_t exit) {
+    if (!each->collection) return false;
+    const bpType collectionType = each->collectionType;
+    const bool isRange = collectionType.kind == kTypeRange;
+    if (collectionType.kind != kTypeArray && !isRange) return false;
+    record_.dispatchLoop = true;
+    // Loops after one another may use one name: each keeps fields of its own,
+    // and they share the element's when it has the same type.
+    const std::string variable = NameOfId(each->variable);
+    const std::string number = std::to_string(record_.states.size());
+    const NameId collectionField = Name("__" + variable + (isRange ? "_range" : "_array") + number);
+    const NameId indexField = Name("__" + variable + "_index" + number);
+    const NameId upperField = Name("__" + variable + "_upper" + number);
+    auto field = [](NameId name) { return new VarNode(name, {}, 0); };
+    AddField(record_.machine, collectionField, collectionType);
+    AddField(record_.machine, indexField, isRange ? bpType(kTypeLong, false) : SharedTypes::Int());
+    bool shared = false;
+    for (const VarDefNode* local : record_.hoistedLocals)
+        shared = shared || (local->name == each->variable && local->type && local->type->Equals(each->variableType));
+    if (!shared) Hoist(new VarDefNode(new bpType(each->variableType), each->variable, nullptr, {}, 0));
+    Append(Assign(collectionField, each->collection));
+    each->collection = nullptr;
+    INode* element = nullptr;
+    INode* step = nullptr;
+    INode* test = nullptr;
+    if (isRange) {
+        AddField(record_.machine, upperField, bpType(kTypeLong, false));
+        Append(Assign(indexField, Converted(kTypeLong, Member(field(collectionField), Name("start")))));
+        Append(Assign(upperField, Converted(kTypeLong, Member(field(collectionField), Name("Upper")))));
+        element = Converted(kTypeInt, field(indexField));
+        step = Operator(field(indexField), "Add", new Int64Node(1, {}));
+        // An open upper bound gives no elements.
+        test = Operator(Operator(field(indexField), "Leq", field(upperField)), "And",
+                        Operator(Member(field(collectionField), Name("end")), "Neq", new IntNode(INT32_MIN, {})));
+    } else {
+        Append(Assign(indexField, new IntNode(0, {})));
+        element = new IndexNode(field(collectionField), field(indexField), {}, 0);
+        step = Operator(field(indexField), "Add", new IntNode(1, {}));
+        test = Operator(field(indexField), "Le", Member(field(collectionField), NameId(kNameLen)));
+    }
+    auto* body = each->body && each->body->kind == kNodeBlock ? static_cast<BlockNode*>(each->body) : nullptr;
+    if (!body) {
+        body = new BlockNode();
+        if (each->body) body->statements.push_back(each->body);
+    }
+    each->body = nullptr;
+    body->statements.insert(body->statements.begin(), {Assign(Hoisted(each->variable), element), Assign(indexField, step)});
+    auto* loop = new WhileNode(test, body, each->range, false);
+    delete each;
+    Statement(loop, continueState, breakState, jumpTarget, exit);
+    if (!isRange) Append(Assign(collectionField, new NullNode()));
+    return true;
 }
 
 // Plain breaks and continues of a branch or switch that does not suspend,

@@ -121,6 +121,85 @@ void StructAssignAndClone(ClassDef* cls, OrvekCompileContext& context) {
     clone->ResolveSignature(context);
 }
 
+// Field types whose values compare with "==": numbers, texts, enums,
+// references (by identity), ranges (by their bounds) and structs that compare.
+bool Comparable(const bpType& type, OrvekCompileContext& context) {
+    switch (type.kind) {
+    case kTypeArray:
+    case kTypeClosure:
+    case kTypeRange:
+    case kTypeBool:
+    case kTypeInt:
+    case kTypeChar:
+    case kTypeFloat:
+    case kTypeDouble:
+    case kTypeLong:
+    case kTypeEnum:
+    case kTypeByte:
+    case kTypeString:
+    case kTypeClass: return true;
+    case kTypeStruct: return type.classDef && ClassDef::FindMethod(type.classDef, kNameEq, &context) != nullptr;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+INode* MemberwiseEquality(ClassDef* cls, int16_t name, OrvekCompileContext& context) {
+    const NameId eq = NameId(kNameEq);
+    if (name != eq && name != InternName(std::string_view("Neq"))) return nullptr;
+    std::vector<const VariableDef*> fields;
+    for (const VariableDef* field : cls->fields) {
+        if (!field || field->isStatic) continue;
+        if (!field->type || !Comparable(*field->type, context)) return nullptr;
+        fields.push_back(field);
+    }
+    if (cls->members.Lookup(name)) return cls->members.Lookup(name);
+    const NameId a = InternName(std::string_view("a"));
+    const NameId b = InternName(std::string_view("b"));
+    FunctionDef* f = NewMember(cls, -1);
+    f->name = name;
+    f->parameters.push_back(new bpParam(a, bpType(cls->name, false), {}));
+    f->parameters.push_back(new bpParam(b, bpType(cls->name, false), {}));
+    f->returnType = SharedTypes::Bool();
+    auto call = [](INode* object, const char* method, INode* argument) {
+        auto* made = new FunctionCallNode(
+            new IndexNode(object, new StringVarNode(InternName(std::string_view(method)), {}), {}, 1), {}, {});
+        if (argument) made->arguments.push_back(argument);
+        return made;
+    };
+    INode* same = nullptr;
+    auto both = [&](INode* test) { same = same ? call(same, "And", test) : test; };
+    for (const VariableDef* field : fields) {
+        if (field->type->kind != kTypeRange) {
+            both(call(MemberOf(a, field->name), "Eq", MemberOf(b, field->name)));
+            continue;
+        }
+        // Upper tells "..." from "..<" with the same end.
+        for (const char* part : {"start", "end", "stride", "Upper"}) {
+            const NameId member = InternName(std::string_view(part));
+            auto read = [&](NameId value) {
+                return new IndexNode(MemberOf(value, field->name), new StringVarNode(member, {}), {}, 1);
+            };
+            both(call(read(a), "Eq", read(b)));
+        }
+    }
+    if (!same) same = new BoolNode(true, {});
+    if (name != eq) same = call(same, "Not", nullptr);
+    auto* body = new BlockNode();
+    body->statements.push_back(new ReturnNode(same, false, {}));
+    f->body = body;
+    cls->methods.push_back(f);
+    cls->members.GetOrInsert(name) = f;
+    context.classStack.push_back(cls);
+    f->ResolveSignature(context);
+    if (context.phase == 1 || cls->isResolved) f->Resolve(context);
+    context.classStack.pop_back();
+    return f;
+}
+
+namespace {
+
 void TypeDescriptors(ClassDef* cls) {
     if (cls->typeDescriptor || cls->isStruct) return;
     auto* descriptor = NewTypeRecord<OrvekTypeDescriptor>(cls);
@@ -132,7 +211,9 @@ void TypeDescriptors(ClassDef* cls) {
     cls->primaryTable.clear();
     FunctionDef* destructor = cls->destructor ? cls->destructor : cls->baseClass ? cls->baseClass->destructor : nullptr;
     if (destructor) cls->primaryTable.push_back(destructor);
-    auto** block = static_cast<void**>(std::calloc(cls->primaryTable.size() + 2, sizeof(void*)));
+    // One slot after the destructor stays free: arrays and the tables' lists
+    // are Enumerables, and the runtime puts their GetEnumerator there.
+    auto** block = static_cast<void**>(std::calloc(cls->primaryTable.size() + 3, sizeof(void*)));
     cls->tableBlocks.push_back(block);
     if (destructor) block[1] = destructor->nativeCode;
     descriptor->table = block + 1;

@@ -5,10 +5,18 @@
 // run-time type records built.
 #include <vector>
 
+#include <cstdint>
+
 class ClassDef;
 class EnumDef;
+class INode;
 class ExtensionDef;
 class OrvekCompileContext;
 
 void DeclareUnits(OrvekCompileContext& context, const std::vector<ClassDef*>& classes,
                   const std::vector<EnumDef*>& enums, const std::vector<ExtensionDef*>& extensions);
+
+// A script struct's equality when it declares none: "Eq" (or "Neq") field by
+// field, made when first asked for, so that lists and maps of the struct
+// compare values; null when a field's type has no equality of its own.
+INode* MemberwiseEquality(ClassDef* cls, int16_t name, OrvekCompileContext& context);

@@ -287,7 +287,9 @@ bool AssignNode::Resolve(OrvekCompileContext& context) {
         if (!target->Resolve(context)) return false;
         assignOperator =
             targetType.classDef ? ClassDef::FindMethod(targetType.classDef, kNameAssign, &context) : nullptr;
-        if (!assignOperator && !IsPlainNativeValue(targetType)) context.Error(this, "left has no assign operator");
+        // A range is plain data: its bytes are copied.
+        if (!assignOperator && !IsPlainNativeValue(targetType) && targetType.kind != kTypeRange)
+            context.Error(this, "left has no assign operator");
         return true;
     default: return true;
     }

@@ -128,8 +128,13 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
     // instance is being checked around it.
     const int32_t outerDepth = context.runInstanceDepth;
     context.runInstanceDepth = holder ? outerDepth + 1 : 0;
+    const OrvekCompileContext::Place outerSite = context.instanceSite;
+    const OrvekCompileContext::Place site =
+        context.LibraryInstanceSite(cls->templateOrigin ? cls->templateOrigin : cls, &access);
+    if (site.known()) context.instanceSite = site;
     instance->ResolveSignature(context);
     instance->Resolve(context);
+    context.instanceSite = outerSite;
     context.runInstanceDepth = outerDepth;
     context.classStack.pop_back();
     return instance;

@@ -5,6 +5,7 @@
 
 #include "orvek/OrvekParse.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Declarations.h"
 
 ClassDef* GenericArrayClass = nullptr;
 
@@ -480,8 +481,12 @@ FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, Orv
         // checked around; a run's copy leaves it to the run.
         const int32_t outerDepth = context->runInstanceDepth;
         context->runInstanceDepth = holder ? outerDepth + 1 : 0;
+        const OrvekCompileContext::Place outerSite = context->instanceSite;
+        if (const OrvekCompileContext::Place site = context->LibraryInstanceSite(origin, nullptr); site.known())
+            context->instanceSite = site;
         copy->ResolveSignature(*context);
         if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
+        context->instanceSite = outerSite;
         context->runInstanceDepth = outerDepth;
         context->classStack.pop_back();
     }
@@ -547,6 +552,12 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
         if (!held) cls->members.GetOrInsert(name) = copy;
         return copy;
     }
+    // Array classes ("int[]") carry their members on the generic array class,
+    // before those of Enumerable that they derive from.
+    const char* className = NameOfId(cls->name);
+    const size_t length = std::strlen(className);
+    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 && std::strcmp(className + length - 2, "[]") == 0)
+        if (INode* onArrays = FindMethod(GenericArrayClass, name, context)) return onArrays;
     // The same for an instance that is the base class: the copy goes to the
     // base, and both member tables find it.
     if (cls->baseClass && cls->baseClass->templateOrigin) {
@@ -561,11 +572,9 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
             return inherited;
         }
     }
-    // Array classes ("int[]") carry their members on the generic array class.
-    const char* className = NameOfId(cls->name);
-    const size_t length = std::strlen(className);
-    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 && std::strcmp(className + length - 2, "[]") == 0)
-        return FindMethod(GenericArrayClass, name, context);
+    // A script struct without an equality of its own compares field by field.
+    if (context && cls->isStruct && !cls->isNative && cls->templateParameters.empty())
+        return MemberwiseEquality(cls, name, *context);
     return nullptr;
 }
 

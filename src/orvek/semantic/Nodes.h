@@ -675,6 +675,9 @@ public:
 class ForeachNode : public INode {
 public:
     bpType variableType;
+    // The collection's type as checking found it; the coroutine lowering
+    // reads it after renaming the collection's names.
+    bpType collectionType;
     NameId variable = 0;
     INode* collection = nullptr;  // owned
     INode* lenMethod = nullptr;

@@ -124,7 +124,11 @@ bool Instantiate(bpType& type, ClassDef* templateClass, NameId name, bool global
     }
     ++context.instancesMade;
     ++context.instantiationDepth;
+    const OrvekCompileContext::Place outerSite = context.instanceSite;
+    if (const OrvekCompileContext::Place site = context.LibraryInstanceSite(templateClass, node); site.known())
+        context.instanceSite = site;
     const bool declared = DeclareInstance(type, instance, name, global, context);
+    context.instanceSite = outerSite;
     --context.instantiationDepth;
     return declared;
 }

@@ -127,7 +127,7 @@ bool ForNode::Resolve(OrvekCompileContext& context) {
 bool ForeachNode::Resolve(OrvekCompileContext& context) {
     if (!collection || !collection->Resolve(context)) return false;
     StatementEntry entry(context, this);
-    const bpType collectionType = collection->ResultType();
+    collectionType = collection->ResultType();
     variableType = collectionType;
     bool defined = false;
     switch (collectionType.kind) {

@@ -340,7 +340,10 @@ Any OrvekTreeCreator::visitInterfaceDef(P::InterfaceDefContext* ctx) {
     cls->name = NameOf(ctx->NAME());
     cls->isInterface = true;
     TemplateNames(ctx->namelist(), cls->templateParameters);
-    const bpType self(cls->name, false);
+    // A generic interface's receiver names its parameters, so that an
+    // instance's copy takes the instance (IConv<int>) as its receiver.
+    bpType self(cls->name, false);
+    for (NameId parameter : cls->templateParameters) self.args.emplace_back(parameter, false);
     for (auto* f : ctx->ifunction())
         if (auto* method = Take<IFunctionDef>(visit(f)).release()) {
             AddThis(method->parameters, self);

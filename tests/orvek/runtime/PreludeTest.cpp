@@ -440,6 +440,38 @@ class Main {
     EXPECT_EQ(CompileAndRun(declaringAs("second")), std::vector<std::string>{"1 second"});
 }
 
+// What goes wrong inside a library template's code is reported at the
+// author's line that made the instance (the declaration naming List<Q>, the
+// call that needs Max), with that line quoted.
+TEST_F(PreludeRuntime, ErrorsInLibraryInstancesNameTheAuthorsLine) {
+    source = R"(struct Q {
+    int n;
+    sprite s;
+}
+class Main {
+    static void Main() {
+        int unused = 0;
+        List<Q> l = new List<Q>();
+        Q[] qs = [new Q()];
+
+        Debug.Print("${qs.Max().n}");
+    }
+}
+)";
+    result = orvekrt::CompileSource(source, context);
+    ASSERT_TRUE(context.diagnostics.empty());
+    ASSERT_TRUE(result.tokens);
+    OrvekCompileContext checking;
+    orvekrt::CheckUnit(result, checking);
+    std::vector<std::string> lines;
+    for (const std::string& report : orvekrt::DiagnosticReports(checking.diagnostics, *result.tokens, source))
+        lines.push_back(report.substr(0, report.find(":\n")));
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
+                                               "line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
+                                               "line 11: Q has no field Ge",
+                                               "line 11: unexpected type void, expected bool"}));
+}
+
 TEST(NaturalSort, CombSortGaps) {
     EXPECT_EQ(orvekrt::CombSortGap(12), 11);
     EXPECT_EQ(orvekrt::CombSortGap(13), 11);

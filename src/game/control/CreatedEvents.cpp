@@ -1,8 +1,9 @@
+#include "game/control/CreatedEvents.h"
+
 #include <SDL.h>
 
 #include "base/Log.h"
 #include "base/Utf8.h"
-#include "lua/commands/ScriptCommands.h"
 
 namespace {
 
