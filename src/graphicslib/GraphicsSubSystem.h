@@ -147,6 +147,10 @@ public:
     virtual void BindDepthTexture(int32_t unit) = 0;
     virtual void ResolveTo(TFramebuffer* target) = 0;
     virtual void GenerateMipmaps() = 0;
+    // Rebuilds the mipmaps over the part of level 0 in (x, y, width, height)
+    // (bottom-up, as the scissor box), the rest of every level kept as it
+    // is. Back ends without the means rebuild them all.
+    virtual void GenerateMipmapsIn(int32_t x, int32_t y, int32_t width, int32_t height) { GenerateMipmaps(); }
     virtual void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void ReadPixels(void* out) = 0;
     // A new texture object for the colour image, owned by the caller.
