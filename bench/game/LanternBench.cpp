@@ -4,7 +4,8 @@
 // taken out of a copy of game.qzt (its outfit names a model file that does
 // not exist, so nothing 3D is drawn). cpu_with_s and cpu_without_s are the
 // CPU seconds of all the player's threads (wait4), cpu_ratio their quotient:
-// goal at most 2.
+// goal at most 2. wall_with_s and wall_without_s are the same runs' wall
+// times (the machine is shared: those say more about the other processes).
 #include <benchmark/benchmark.h>
 #include <ftw.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,8 +62,10 @@ bool PrepareDemo(const std::string& folder, bool lantern) {
     return true;
 }
 
-// The CPU seconds of one run of 600 frames; negative when it failed.
-double PlayerCpuSeconds(const std::string& folder) {
+// The CPU seconds of one run of 600 frames, its wall seconds into wall;
+// negative when it failed.
+double PlayerCpuSeconds(const std::string& folder, double& wall) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> env = PlayerChildEnvironment(folder, 600);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -73,6 +77,7 @@ double PlayerCpuSeconds(const std::string& folder) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
@@ -83,22 +88,27 @@ void BM_DemoWithAndWithoutItsLantern(benchmark::State& state) {
         state.SkipWithError("the demo could not be copied");
         return;
     }
-    double cpuWith = 0, cpuWithout = 0;
+    double cpuWith = 0, cpuWithout = 0, wallWith = 0, wallWithout = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double a = PlayerCpuSeconds(with.folder), b = PlayerCpuSeconds(without.folder);
+        double wallA = 0, wallB = 0;
+        const double a = PlayerCpuSeconds(with.folder, wallA), b = PlayerCpuSeconds(without.folder, wallB);
         if (a < 0 || b < 0) {
             state.SkipWithError("qmplayer did not end normally after its frames");
             return;
         }
         cpuWith += a;
         cpuWithout += b;
+        wallWith += wallA;
+        wallWithout += wallB;
         ++runs;
     }
     if (runs == 0) return;
     state.counters["cpu_with_s"] = cpuWith / runs;
     state.counters["cpu_without_s"] = cpuWithout / runs;
     state.counters["cpu_ratio"] = cpuWithout > 0 ? cpuWith / cpuWithout : 0;
+    state.counters["wall_with_s"] = wallWith / runs;
+    state.counters["wall_without_s"] = wallWithout / runs;
 }
 BENCHMARK(BM_DemoWithAndWithoutItsLantern)->Iterations(1)->Unit(benchmark::kSecond);
 

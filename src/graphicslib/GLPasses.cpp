@@ -258,7 +258,7 @@ bool ResolveWithPass(uint32_t multisampled, int32_t samples, uint32_t target, in
     return true;
 }
 
-bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height) {
+bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height, const int32_t* region) {
     if (width < 1 || height < 1 || !Ready()) return false;
     GLint internalFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
@@ -281,10 +281,20 @@ bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height) {
             glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
     }
     bool drawn = true;
+    GLint scissorBox[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    // The part of the level above that changed, widened to whole texels of
+    // the level drawn: a texel depends on the 2x2 texels above it.
+    int32_t x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (region) {
+        x0 = std::clamp(region[0], 0, width), y0 = std::clamp(region[1], 0, height);
+        x1 = std::clamp(region[0] + region[2], x0, width), y1 = std::clamp(region[1] + region[3], y0, height);
+    }
     {
         TSavedState saved;
-        // glGenerateMipmap ignores the scissor test.
+        // glGenerateMipmap ignores the scissor test; a region sets its own.
         glDisable(GL_SCISSOR_TEST);
+        if (region) glEnable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gPasses.framebuffer);
         glBindSampler(GLuint(saved.unit), gPasses.sampler);
         GLState().UseProgram(gPasses.mipmapProgram);
@@ -301,12 +311,97 @@ bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height) {
                 break;
             }
             glViewport(0, 0, w, h);
+            if (region) {
+                // An odd level above is read at positions between its texel
+                // pairs: one texel more on each side covers them.
+                const int32_t wideX = (std::max(1, width >> (level - 1)) & 1) ? 1 : 0;
+                const int32_t wideY = (std::max(1, height >> (level - 1)) & 1) ? 1 : 0;
+                x0 = std::max(0, x0 / 2 - wideX), y0 = std::max(0, y0 / 2 - wideY);
+                x1 = std::min<int32_t>(w, (x1 + 1) / 2 + wideX), y1 = std::min<int32_t>(h, (y1 + 1) / 2 + wideY);
+                if (x1 <= x0 || y1 <= y0) break;
+                glScissor(x0, y0, x1 - x0, y1 - y0);
+            }
             glUniform2f(gPasses.mipmapSize, float(w), float(h));
             DrawCover();
         }
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, baseLevel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
     return drawn;
+}
+
+bool SoftwareRasterizer() {
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!text) return false;
+    const std::string renderer = text;
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
+bool MipmapsOnCpu(uint32_t framebuffer, uint32_t texture, int32_t width, int32_t height, const int32_t* region,
+                  std::vector<uint8_t>& levels) {
+    // Powers of two only: every texel then has its 2x2 texels above it.
+    if (width < 2 || height < 2 || (width & (width - 1)) || (height & (height - 1))) return false;
+    GLint internalFormat = 0;
+    GLState().BindOnActiveUnit(texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+    if (internalFormat != GL_RGBA8 && internalFormat != GL_RGBA) return false;
+    int32_t count = 1;
+    while ((width >> count) > 0 || (height >> count) > 0) ++count;
+    // The whole chain, level after level, as the texture holds it.
+    size_t total = 0;
+    for (int32_t level = 0; level < count; ++level)
+        total += size_t(std::max(1, width >> level)) * size_t(std::max(1, height >> level)) * 4;
+    int32_t x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (levels.size() != total) {
+        levels.assign(total, 0);
+        for (int32_t level = 1; level < count; ++level)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(1, width >> level), std::max(1, height >> level), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    } else if (region) {
+        x0 = std::clamp(region[0], 0, width), y0 = std::clamp(region[1], 0, height);
+        x1 = std::clamp(region[0] + region[2], x0, width), y1 = std::clamp(region[1] + region[3], y0, height);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    GLint readFramebuffer = 0, packAlignment = 4, packRowLength = 0, unpackAlignment = 4, unpackRowLength = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width);
+    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, levels.data() + (size_t(y0) * width + x0) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    uint8_t* above = levels.data();
+    int32_t aboveWidth = width;
+    for (int32_t level = 1; level < count; ++level) {
+        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
+        uint8_t* here = above + size_t(aboveWidth) * size_t(std::max(1, height >> (level - 1))) * 4;
+        x0 /= 2, y0 /= 2, x1 = std::min(w, (x1 + 1) / 2), y1 = std::min(h, (y1 + 1) / 2);
+        // A side of one texel above has no pair: its texel is read twice.
+        const int32_t stepX = aboveWidth > 1 ? 1 : 0, stepY = std::max(1, height >> (level - 1)) > 1 ? 1 : 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint8_t* a = above + (size_t(y * 2) * aboveWidth + size_t(x * 2)) * 4;
+                const uint8_t* b = a + stepX * 4;
+                const uint8_t* c = a + size_t(stepY) * aboveWidth * 4;
+                const uint8_t* d = c + stepX * 4;
+                uint8_t* out = here + (size_t(y) * w + x) * 4;
+                for (int k = 0; k < 4; ++k) out[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+        glTexSubImage2D(GL_TEXTURE_2D, level, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        here + (size_t(y0) * w + x0) * 4);
+        above = here;
+        aboveWidth = w;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
+    return true;
 }

@@ -171,6 +171,10 @@ public:
     // False when the device has no such copy: the caller draws instead.
     virtual bool CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) { return false; }
     virtual void GenerateMipmaps() = 0;
+    // Rebuilds the mipmaps over the part of level 0 in (x, y, width, height)
+    // (bottom-up, as the scissor box), the rest of every level kept as it
+    // is. Back ends without the means rebuild them all.
+    virtual void GenerateMipmapsIn(int32_t x, int32_t y, int32_t width, int32_t height) { GenerateMipmaps(); }
     virtual void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void ReadPixels(void* out) = 0;
     // A new texture object for the colour image, owned by the caller.

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Textures no larger than this a side count as small (see TTextureGL::Create).
+constexpr int32_t kSmallTextureSide = 256;
+
 const int32_t kBlendFactors[] = {
     GL_ZERO,                 // 0: not a code
     GL_ZERO,                 // 1
@@ -360,7 +363,13 @@ void TTextureGL::Create(const TTextureOptions& options) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (options.mipmaps) {
         GLfloat anisotropy = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        // A software rasterizer takes its anisotropic probes (up to 16
+        // trilinear ones) for every pixel, magnified or not, which costs a
+        // model drawn with a small texture most of a frame; such a texture is
+        // magnified nearly everywhere on a model's target, so there it is
+        // filtered trilinearly.
+        if (!(SoftwareRasterizer() && std::max(width, height) <= kSmallTextureSide))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -514,6 +523,7 @@ void TFramebufferGL::DeleteNames() {
         *texture = kNoGLName;
     }
     fMultisampled = false;
+    fMipCopy.clear();
 }
 
 bool TFramebufferGL::IsValid() { return framebufferId != kNoGLName; }
@@ -635,7 +645,23 @@ void TFramebufferGL::GenerateMipmaps() {
     if (fDevice) fDevice->RunDeferredWrite();
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    fMipCopy.clear();
     if (fMultisampled || integer || !MipmapsWithPass(colorTexture, width, height)) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void TFramebufferGL::GenerateMipmapsIn(int32_t x, int32_t y, int32_t w, int32_t h) {
+    GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const int32_t region[4] = {x, y, w, h};
+    if (fMultisampled || integer) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    // A software rasterizer pays for each of the ten passes with a hand-over
+    // to all its threads; the CPU averages the few changed texels sooner.
+    if (SoftwareRasterizer() && MipmapsOnCpu(framebufferId, colorTexture, width, height, region, fMipCopy)) return;
+    fMipCopy.clear();
+    if (!MipmapsWithPass(colorTexture, width, height, region)) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) {

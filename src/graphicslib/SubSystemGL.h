@@ -145,6 +145,7 @@ public:
     void ResolveTo(TFramebuffer* target) override;
     bool CopyTo(TFramebuffer* target, int32_t x, int32_t y, bool flip) override;
     void GenerateMipmaps() override;
+    void GenerateMipmapsIn(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void ReadPixels(void* out) override;
     TTexture* TakeColorTexture() override;
@@ -157,6 +158,8 @@ private:
     TGraphicsSubSystemGL* fDevice;
     bool fMultisampled = false;
     int32_t fSamples = 0;
+    // The mipmap chain as the CPU last built it (software rasterizers).
+    std::vector<uint8_t> fMipCopy;
 };
 
 class TBufferGL : public TBuffer {

@@ -206,36 +206,41 @@ TEST_F(PlayerWindow, TheWindmillsSailsTurn) {
     EXPECT_NE(first, second) << first;
 }
 
-// The lantern left of the tree is a 3D model, rendered through the GL
-// device into its own picture: the start action sets it down at (50, 345) of
-// the game. In both screenshots it stands there on that row, and the light
-// gives its amber panes and brass roof more than two tones: a lit model, not
-// a flat card.
-TEST_F(PlayerWindow, TheLanternIsDrawnAsALitModelWhereItStands) {
-    // The lawn is green; the lantern is iron, amber glass and brass.
-    auto lantern = [](uint32_t p) {
-        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF;
-        return g <= r + 25;
+// The lantern is a 3D model, rendered through the GL device into its own
+// picture: the start action sets it down at (484, 272) of the game, on the
+// lawn beside the path a step before the door (the path's right edge is at
+// x 461 on that row). In both screenshots it stands there, right of the
+// path, and the light and its texture give its amber panes and brass roof
+// more than two tones: a lit, textured model, not a flat card.
+TEST_F(PlayerWindow, TheLanternIsDrawnAsALitModelBesideThePath) {
+    // Amber glass and brass: red over green, little blue; iron: dark grey.
+    // The lawn is green, the path and the wall sandy, the door brown.
+    auto amber = [](int r, int g, int b) { return r > 100 && r >= g && b * 100 < g * 62; };
+    auto iron = [](int r, int g, int b) {
+        return r + g + b < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
     };
     for (const Screenshot* shot : {&screen, &later}) {
         int count = 0, left = 640, right = -1, bottom = -1;
         std::map<int, int> tones;  // lit amber and brass pixels by brightness, in steps of 16
-        for (int y = 285; y < 360; ++y)
-            for (int x = 0; x < 110; ++x) {
+        // Between the greeting's last letters and Wren.
+        for (int y = 200; y < 300; ++y)
+            for (int x = 430; x < 540; ++x) {
                 const uint32_t p = shot->At(80 + x, 120 + y);
-                if (!lantern(p)) continue;
+                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                const bool lit = amber(r, g, b);
+                if (!lit && !iron(r, g, b)) continue;
                 ++count;
                 left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
-                const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-                if (r > 120 && r >= g && g > b) ++tones[(r + g + b) / 3 / 16];
+                if (lit) ++tones[(r + g + b) / 3 / 16];
             }
-        EXPECT_GT(count, 200);
-        // Around its column, and seen from a little above, the front edge of
-        // its base a few rows below the row it stands on.
-        EXPECT_LE(left, 50);
-        EXPECT_GE(right, 50);
-        EXPECT_GE(bottom, 345);
-        EXPECT_LE(bottom, 355);
+        EXPECT_GT(count, 150);
+        // Around its column, right of the path, and seen from a little
+        // above, the front edge of its base a few rows below its row.
+        EXPECT_LE(left, 484);
+        EXPECT_GE(right, 484);
+        EXPECT_GT(left, 461);
+        EXPECT_GE(bottom, 272);
+        EXPECT_LE(bottom, 282);
         int lit = 0;
         for (const auto& [tone, pixels] : tones) lit += pixels >= 4 ? 1 : 0;
         EXPECT_GT(lit, 2) << "tones seen: " << tones.size();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "GLTestSupport.h"
+#include "graphicslib/GLPasses.h"
 
 namespace {
 
@@ -164,10 +165,22 @@ TEST_F(TextureGL, MipmapsAreBuiltAndFiltered) {
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);  // mipmaps override the filter flags
+    // The hardware's maximum anisotropy; a small texture on a software
+    // rasterizer, which would probe for it at every pixel it draws,
+    // magnified or not, filters trilinearly. A large one keeps it there too.
     GLfloat anisotropy = 0, maxAnisotropy = 0;
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    EXPECT_EQ(anisotropy, maxAnisotropy);
+    EXPECT_EQ(anisotropy, SoftwareRasterizer() ? 1.0f : maxAnisotropy);
+    {
+        std::unique_ptr<TTexture> large(device->CreateTexture());
+        large->Create({.mipmaps = true, .width = 512, .height = 512});
+        large->Bind(0);
+        GLfloat largeAnisotropy = 0;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &largeAnisotropy);
+        EXPECT_EQ(largeAnisotropy, maxAnisotropy);
+        texture->Bind(0);
+    }
 
     // Half black, half white: the 1x1 level is mid grey.
     std::vector<uint8_t> texels(4 * 4 * 4, 255);

@@ -34,7 +34,17 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-constexpr int kLanternX = 50, kLanternY = 345;
+// The garden's path runs from its foot at the bottom edge to the house's
+// door, where the lawn meets the wall.
+constexpr int kPathFootLeft = 250, kPathFootRight = 420;
+constexpr int kPathTopLeft = 440, kPathTopRight = 472, kPathTopY = 250;
+// The lantern stands on the lawn beside the path, a little before the door,
+// where the path's right edge has reached this row.
+constexpr int kLanternY = 272;
+constexpr int PathRightEdgeAt(int y) {
+    return kPathFootRight + (kPathTopRight - kPathFootRight) * (kHeight - y) / (kHeight - kPathTopY);
+}
+constexpr int kLanternX = PathRightEdgeAt(kLanternY) + 22;
 constexpr int kButterflyX = 585, kButterflyY = 165;
 
 TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& parent, int32_t field,
@@ -106,8 +116,8 @@ TPicture Garden() {
     p.FillEllipse(190, 60, 40, 16, {255, 255, 255, 210});
     p.VerticalGradient(240, kHeight, {110, 170, 80}, {60, 120, 50});
     // A path from the front to the house.
-    p.FillTriangle(250, kHeight, 420, kHeight, 472, 250, {200, 180, 130});
-    p.FillTriangle(250, kHeight, 472, 250, 440, 250, {200, 180, 130});
+    p.FillTriangle(kPathFootLeft, kHeight, kPathFootRight, kHeight, kPathTopRight, kPathTopY, {200, 180, 130});
+    p.FillTriangle(kPathFootLeft, kHeight, kPathTopRight, kPathTopY, kPathTopLeft, kPathTopY, {200, 180, 130});
     // The house.
     p.FillRect(380, 150, 150, 100, {210, 160, 120});
     p.FillTriangle(365, 152, 545, 152, 455, 90, {150, 60, 50});
@@ -973,26 +983,39 @@ void AddWindmill(TQuillmoranGame& game, const TQulObjRef& garden) {
     Link(windmill, NameId::ObjectAnimation, turning);
 }
 
-// A lantern on the lawn, drawn as a 3D model: an octagonal iron base, amber
-// glass panes in an iron frame, a brass roof with a chimney cap and a ring
-// to carry it by, rocking on its base 25 degrees to each side and back every
-// two seconds. The model is a small glTF made here, its one bone at the base
-// carrying every vertex, its binary data inline; its faces are flat, so the
-// light gives each side a tone of its own. Its colours are its vertices':
-// a texture would be sampled mipmapped and anisotropically, which software
-// rendering pays for with most of a frame.
+// A lantern beside the path, drawn as a 3D model: an octagonal iron base,
+// amber glass panes in an iron frame, a brass roof with a chimney cap and a
+// ring to carry it by, rocking on its base 25 degrees to each side and back
+// every two seconds. The model is a small glTF made here, its one bone at
+// the base carrying every vertex, its binary data inline; its faces are
+// flat, so the light gives each side a tone of its own, and a texture of
+// 64 x 64 texels gives the iron its rivets and the panes their frame.
 template <typename T> void Append(std::string& to, std::initializer_list<T> values) {
     for (T v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
+// The lantern's texture: iron (left half of the top), framed amber glass
+// (right half of the top) and brass (bottom half).
+TPicture LanternTexture() {
+    TPicture p(64, 64);
+    p.FillRect(0, 0, 32, 32, {58, 54, 52});
+    for (int k = 4; k < 32; k += 9) p.FillRect(k, 14, 3, 3, {110, 104, 96});  // rivets
+    p.FillRect(32, 0, 32, 32, {40, 36, 34});                                  // the frame
+    p.FillRect(35, 3, 26, 26, {250, 196, 92});                                // the pane
+    p.FillRect(47, 3, 2, 26, {40, 36, 34});                                   // its mullion
+    p.FillRect(0, 32, 64, 32, {186, 146, 64});
+    p.FillRect(0, 44, 64, 4, {150, 112, 44});
+    return p;
+}
+
 struct TLanternMesh {
-    std::string positions, normals, colours, indices;
+    std::string positions, normals, uvs, indices;
     uint16_t count = 0;
 
-    // A flat quad (or triangle when c == d) facing away from inside, in one
-    // colour.
-    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside,
-              const uint8_t* colour) {
+    // A flat quad (or triangle when c == d) facing away from inside, with
+    // its texture rectangle (u0, v0)-(u1, v1).
+    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside, float u0,
+              float v0, float u1, float v1) {
         float e1[3], e2[3], n[3], centre[3];
         for (int k = 0; k < 3; ++k) {
             e1[k] = b[k] - a[k];
@@ -1006,10 +1029,11 @@ struct TLanternMesh {
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& v : n) v = (flip ? -v : v) / (length > 0 ? length : 1);
         const float* corners[4] = {a, b, c, d};
+        const float tex[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
         for (int k = 0; k < 4; ++k) {
             Append<float>(positions, {corners[k][0], corners[k][1], corners[k][2]});
             Append<float>(normals, {n[0], n[1], n[2]});
-            Append<uint8_t>(colours, {colour[0], colour[1], colour[2], 255});
+            Append<float>(uvs, {tex[k][0], tex[k][1]});
         }
         const uint16_t o = count;
         // Counter-clockwise seen from outside.
@@ -1021,8 +1045,8 @@ struct TLanternMesh {
     }
 
     // Eight sides from radius r0 at height y0 to r1 at y1, with a cap at the
-    // bottom or top when asked.
-    void Ring(float r0, float y0, float r1, float y1, bool bottomCap, bool topCap, const uint8_t* colour) {
+    // bottom or top when asked; the texture rectangle covers every side.
+    void Ring(float r0, float y0, float r1, float y1, bool bottomCap, bool topCap, const float* uv) {
         const float pi = 3.14159265f;
         for (int i = 0; i < 8; ++i) {
             const float a0 = (float(i) + 0.5f) * pi / 4, a1 = (float(i) + 1.5f) * pi / 4;
@@ -1031,22 +1055,23 @@ struct TLanternMesh {
             const float p2[3] = {r1 * std::cos(a1), y1, r1 * std::sin(a1)};
             const float p3[3] = {r1 * std::cos(a0), y1, r1 * std::sin(a0)};
             const float axis[3] = {0, (y0 + y1) / 2, 0};
-            Face(p0, p1, p2, p3, axis, colour);
+            Face(p0, p1, p2, p3, axis, uv[0], uv[1], uv[2], uv[3]);
             const float bottom[3] = {0, y0, 0}, top[3] = {0, y1, 0};
             const float above[3] = {0, y0 + 1, 0}, below[3] = {0, y1 - 1, 0};
-            if (bottomCap) Face(bottom, p0, p1, p1, above, colour);
-            if (topCap) Face(top, p3, p2, p2, below, colour);
+            if (bottomCap) Face(bottom, p0, p1, p1, above, uv[0], uv[1], uv[2], uv[3]);
+            if (topCap) Face(top, p3, p2, p2, below, uv[0], uv[1], uv[2], uv[3]);
         }
     }
 };
 
 std::string LanternModel() {
-    const uint8_t iron[3] = {58, 54, 52}, glass[3] = {250, 196, 92}, brass[3] = {186, 146, 64};
+    const float iron[4] = {0.02f, 0.02f, 0.48f, 0.48f}, glass[4] = {0.51f, 0.02f, 0.98f, 0.48f},
+                brass[4] = {0.02f, 0.52f, 0.98f, 0.98f};
     TLanternMesh mesh;
-    mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);      // the base
-    mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass);  // the panes
-    mesh.Ring(0.36f, 0.78f, 0.06f, 1.04f, true, false, brass);   // the roof
-    mesh.Ring(0.08f, 1.04f, 0.08f, 1.12f, false, true, iron);    // the chimney cap
+    mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);     // the base
+    mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass); // the panes
+    mesh.Ring(0.36f, 0.78f, 0.06f, 1.04f, true, false, brass);  // the roof
+    mesh.Ring(0.08f, 1.04f, 0.08f, 1.12f, false, true, iron);   // the chimney cap
     // The ring: twelve flat links standing across the top.
     for (int i = 0; i < 12; ++i) {
         const float pi = 3.14159265f, r = 0.11f, t = 0.025f, cy = 1.24f;
@@ -1059,16 +1084,16 @@ std::string LanternModel() {
             float o0[3] = {outer0[0], outer0[1], z}, o1[3] = {outer1[0], outer1[1], z};
             float i0[3] = {inner0[0], inner0[1], z}, i1[3] = {inner1[0], inner1[1], z};
             const float behind[3] = {0, cy, -z * 4};
-            mesh.Face(o0, o1, i1, i0, behind, iron);
+            mesh.Face(o0, o1, i1, i0, behind, iron[0], iron[1], iron[2], iron[3]);
         }
         float ob0[3] = {outer0[0], outer0[1], -t}, ob1[3] = {outer1[0], outer1[1], -t};
         float of0[3] = {outer0[0], outer0[1], t}, of1[3] = {outer1[0], outer1[1], t};
         const float centre[3] = {0, cy, 0};
-        mesh.Face(ob0, ob1, of1, of0, centre, iron);
+        mesh.Face(ob0, ob1, of1, of0, centre, iron[0], iron[1], iron[2], iron[3]);
     }
     const uint16_t n = mesh.count;
     const size_t indexCount = mesh.indices.size() / 2;
-    std::string bin = mesh.positions + mesh.normals + mesh.colours;
+    std::string bin = mesh.positions + mesh.normals + mesh.uvs;
     for (int v = 0; v < n; ++v) Append<uint8_t>(bin, {0, 0, 0, 0});
     for (int v = 0; v < n; ++v) Append<float>(bin, {1, 0, 0, 0});
     bin += mesh.indices;
@@ -1079,8 +1104,8 @@ std::string LanternModel() {
     const float s = std::sin(12.5f * 3.14159265f / 180), c = std::cos(12.5f * 3.14159265f / 180);
     Append<float>(bin, {0, 0, -s, c, 0, 0, s, c, 0, 0, -s, c});
     // Offset and length of each view, in the order the accessors use them.
-    const size_t lengths[9] = {
-        size_t(n) * 12, size_t(n) * 12, size_t(n) * 4, size_t(n) * 4, size_t(n) * 16, indexBytes, 64, 12, 48};
+    const size_t lengths[9] = {size_t(n) * 12, size_t(n) * 12, size_t(n) * 8, size_t(n) * 4, size_t(n) * 16,
+                               indexBytes, 64, 12, 48};
     std::string views;
     size_t offset = 0;
     for (size_t length : lengths) {
@@ -1092,16 +1117,17 @@ std::string LanternModel() {
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
     json += R"("nodes":[{"name":"Lantern","children":[1,2]},{"name":"Body","mesh":0,"skin":0},{"name":"Base"}],)";
     json += R"("skins":[{"joints":[2],"inverseBindMatrices":6}],)";
-    json += R"("meshes":[{"name":"Lantern","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"COLOR_0":2,)";
+    json += R"("meshes":[{"name":"Lantern","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2,)";
     json += R"("JOINTS_0":3,"WEIGHTS_0":4},"indices":5,"material":0}]}],)";
-    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,1,1,1]}}],)";
+    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)";
+    json += R"("textures":[{"source":0}],"images":[{"uri":"lantern.png"}],)";
     json += R"("animations":[{"name":"Rock","channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}}],)";
     json += R"("samplers":[{"input":7,"output":8}]}],)";
     json += R"("accessors":[)";
     json += R"({"bufferView":0,"componentType":5126,"count":)" + count +
             R"(,"type":"VEC3","min":[-0.36,0,-0.36],"max":[0.36,1.385,0.36]},)";
     json += R"({"bufferView":1,"componentType":5126,"count":)" + count + R"(,"type":"VEC3"},)";
-    json += R"({"bufferView":2,"componentType":5121,"normalized":true,"count":)" + count + R"(,"type":"VEC4"},)";
+    json += R"({"bufferView":2,"componentType":5126,"count":)" + count + R"(,"type":"VEC2"},)";
     json += R"({"bufferView":3,"componentType":5121,"count":)" + count + R"(,"type":"VEC4"},)";
     json += R"({"bufferView":4,"componentType":5126,"count":)" + count + R"(,"type":"VEC4"},)";
     json += R"({"bufferView":5,"componentType":5123,"count":)" + std::to_string(indexCount) + R"(,"type":"SCALAR"},)";
@@ -1126,6 +1152,9 @@ void AddLantern(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef outfit = Create(game, eOutfits, lantern, NameId::CharacterOutfits, L"Lit");
     Link(lantern, NameId::CharacterCurrentOutfit, outfit);
     outfit.SetPath(NameId::OutfitModel, L"models\\lantern.gltf");
+    TStringList textures;
+    textures.push_back(TCountedString::FromCString("models\\lantern.png"));
+    outfit.SetPathList(NameId::OutfitModelTextures, textures);
     outfit.SetInt(NameId::OutfitModelScaleFactor, 100);
     outfit.SetInt(NameId::OutfitCameraAngle, 10);
     outfit.SetFloat(NameId::OutfitLightPosX, -2);
@@ -1137,7 +1166,8 @@ void AddLantern(TQuillmoranGame& game, const TQulObjRef& garden) {
     rocking.SetInt(NameId::AnimationModelAnimIndex, 0);
     rocking.SetInt(NameId::AnimationModelAnimSpeed, 0);
 
-    // The start action sets it down on the lawn (action part 132, as for Wren).
+    // The start action sets it down beside the path (action part 132, as for
+    // Wren).
     TQulObjRef place =
         ActionPart(game, root.GetLink(NameId::GameStartAction), L"Lantern to the garden", 132, kLanternX);
     place.SetInt(NameId::ActionPartAltInt, kLanternY);
@@ -1376,6 +1406,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"models/sail.png", WindmillSail().EncodePng()},
         {"models/hub.png", WindmillHub().EncodePng()},
         {"models/lantern.gltf", LanternModel()},
+        {"models/lantern.png", LanternTexture().EncodePng()},
     };
 }
 

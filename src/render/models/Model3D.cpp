@@ -73,6 +73,8 @@ bool ConvertModelMesh(const aiScene* scene, const aiMesh* mesh, TModel3DMesh& ou
         materialColour[1] = ColourByte(colour.g);
         materialColour[2] = ColourByte(colour.b);
     }
+    for (int a = 0; a < 3; ++a) out.boxMin[a] = vertexCount ? 1e30f : 0, out.boxMax[a] = vertexCount ? -1e30f : 0;
+    out.convexWeights = true;
     out.vertices.assign(static_cast<size_t>(vertexCount) * kModelVertexBytes, 0);
     out.positions.resize(static_cast<size_t>(vertexCount) * 4);
     for (uint32_t v = 0; v < vertexCount; ++v) {
@@ -81,6 +83,8 @@ bool ConvertModelMesh(const aiScene* scene, const aiMesh* mesh, TModel3DMesh& ou
         const float position[4] = {p.x, p.y, p.z, 1.0f};
         PutFloats(to, position, 4);
         std::copy(position, position + 4, out.positions.begin() + v * 4);
+        for (int a = 0; a < 3; ++a)
+            out.boxMin[a] = std::min(out.boxMin[a], position[a]), out.boxMax[a] = std::max(out.boxMax[a], position[a]);
         const aiVector3D& n = mesh->mNormals[v];
         const float normal[3] = {n.x, n.y, n.z};
         PutFloats(to + 16, normal, 3);
@@ -106,6 +110,15 @@ bool ConvertModelMesh(const aiScene* scene, const aiMesh* mesh, TModel3DMesh& ou
             }
             PutFloats(to + 40, indices, 4);
             PutFloats(to + 56, values, 4);
+            if (values[0] < 0 || values[1] < 0 || values[2] < 0 || values[0] + values[1] + values[2] > 1.0001f)
+                out.convexWeights = false;
+            if (vertexCount <= kModelExactBoundsVertices) {
+                // As the programs read them: the fourth weight is what the
+                // first three leave.
+                values[3] = 1 - (values[0] + values[1] + values[2]);
+                out.skin.insert(out.skin.end(), indices, indices + 4);
+                out.skin.insert(out.skin.end(), values, values + 4);
+            }
         }
     }
     out.indices.assign(static_cast<size_t>(mesh->mNumFaces) * 3, 0);

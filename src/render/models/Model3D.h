@@ -32,9 +32,21 @@ class TModel3DAnimator;
 inline constexpr int32_t kModelVertexBytes = 72;
 // Bone matrices the programs take; higher bone indices fall back to bone 0.
 inline constexpr int32_t kModelMaxBones = 60;
+// Meshes of up to this many vertices are posed on the CPU to bound the
+// pixels a render changes; larger ones are bounded by their box.
+inline constexpr uint32_t kModelExactBoundsVertices = 4096;
 
 struct TModel3DMesh {
     std::vector<float> positions;  // x, y, z, 1 per vertex: the bind pose
+    // The box around the bind pose, and whether every vertex's weights
+    // (the fourth is what the first three leave of 1) are none below 0: then
+    // each posed vertex lies inside the box as its bones carry it.
+    float boxMin[3] = {0, 0, 0}, boxMax[3] = {0, 0, 0};
+    bool convexWeights = true;
+    // Bone indices and the four weights per vertex, kept for meshes small
+    // enough that posing every vertex on the CPU costs less than the pixels
+    // its box would add to a render.
+    std::vector<float> skin;
     int32_t materialIndex = -1;
     int32_t faceCount = 0, vertexCount = 0, boneCount = 0;
     // What goes to the device buffers; freed once they are made.
@@ -176,8 +188,24 @@ private:
     bool EnsureProgram(std::unique_ptr<TShader>& program, const char* file, const wchar_t* member);
     void CreateToonRamp(int32_t bands);
     void CreateNoiseTexture();
-    void DrawNode(const aiNode* node);
+    // One mesh as a render draws it: the scene mesh and the bone matrices
+    // the programs get for it.
+    struct TPosedMesh {
+        uint32_t meshIndex = 0;
+        float bones[kModelMaxBones * 16];
+    };
+    void PoseNode(const aiNode* node, std::vector<TPosedMesh>& posed) const;
+    void DrawNode(const std::vector<TPosedMesh>& posed);
+    // What every render leaves behind, drawn or not.
+    void FinishRender(TGraphicsSubSystem& device);
     void DrawMesh(uint32_t meshIndex, int pass);
+    // What decides the picture a render makes, beside the target's history.
+    std::vector<float> RenderInputs(const std::vector<TPosedMesh>& posed, const TMatrix4& projection,
+                                    const TMatrix4& view) const;
+    // The target pixels (bottom-up, as the scissor box) the posed model and
+    // its blob shadow can reach; false when they cannot be bounded (a pass
+    // over the whole target, a vertex behind the camera).
+    bool PosedRegion(const std::vector<TPosedMesh>& posed, const TMatrix4& mvp, TRect& region) const;
     void DrawScreenQuad(TShader& program, TFramebuffer* colourOf, bool depthOf);
     void DrawShadowQuad();
 
@@ -225,6 +253,13 @@ private:
     float edgeThreshold = 0.07f;
     bool ambientOcclusion = false;
     float aoStrength = 0;
+
+    // The inputs of the picture in mainTarget, empty before the first
+    // render: a render with the same ones leaves it as it is.
+    std::vector<float> shownInputs;
+    // The pixels the last render drew in; outside them both targets are
+    // transparent.
+    TRect shownRegion{0, 0, 1024, 1024};
 };
 
 // The process-wide models by file name.

@@ -310,15 +310,46 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     colour.SetVec4("lightAmbientColor", light->ambient);
     colour.SetVec4("lightDiffuseColor", light->diffuse);
 
+    std::vector<TPosedMesh> posed;
+    if (scene->mRootNode) PoseNode(scene->mRootNode, posed);
+    // A picture that would come out as it is stays: no clear, draw, resolve
+    // or mipmaps for a model standing still under the same camera and light.
+    std::vector<float> inputs = RenderInputs(posed, projection, view);
+    if (inputs == shownInputs) {
+        FinishRender(d);
+        return;
+    }
+    shownInputs = std::move(inputs);
+    // Only the pixels the model reaches now or reached last time change:
+    // outside them the targets hold transparent black from earlier renders.
+    const TRect full(0, 0, kTargetSize, kTargetSize);
+    // The scene target holds the last render's pixels only: clearing those
+    // leaves it all clear.
+    const TRect cleared = shownRegion;
+    TRect region = full;
+    if (PosedRegion(posed, mvp, region)) {
+        const TRect reached = region;
+        const int32_t left = std::min(region.x, shownRegion.x), bottom = std::min(region.y, shownRegion.y);
+        const int32_t right = std::max(region.x + region.width, shownRegion.x + shownRegion.width);
+        const int32_t top = std::max(region.y + region.height, shownRegion.y + shownRegion.height);
+        region = TRect(left, bottom, right - left, top - bottom);
+        shownRegion = reached;
+    } else {
+        shownRegion = full;
+    }
+    const bool partial = region.x > 0 || region.y > 0 || region.width < kTargetSize || region.height < kTargetSize;
+
     TFramebuffer* previous = d.GetCurrentTarget();
     // The scene sets its own background colour as the clear colour before it
     // draws, and the model renders in the middle of that draw: cleared with
     // it, the picture would lay that colour over everything behind it.
     // The picture itself is not cleared: the resolve below writes every
-    // pixel of it.
+    // pixel of it that can have changed.
     d.SetClearColor(0, 0, 0, 0);
+    if (partial) d.EnableScissor(cleared.x, cleared.y, cleared.width, cleared.height);
     sceneTarget->Bind();
     d.Clear(true);
+    if (partial) d.EnableScissor(region.x, region.y, region.width, region.height);
     if (shadowKind == 2 && scratchA) {
         scratchA->Bind();
         d.Clear(true);
@@ -327,7 +358,7 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
         normalTarget->Bind();
         d.Clear(true);
     }
-    if (scene->mRootNode) DrawNode(scene->mRootNode);
+    DrawNode(posed);
 
     if (shadowKind == 1 && blobProgram) {
         // Into the scene with the depth test, so the model hides the part of
@@ -417,33 +448,147 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     }
 
     sceneTarget->ResolveTo(mainTarget.get());
+    if (partial) d.DisableScissor();
     if (previous)
         previous->Bind();
     else
         d.BindBackBuffer();
-    mainTarget->GenerateMipmaps();
+    mainTarget->GenerateMipmapsIn(region.x, region.y, region.width, region.height);
+    FinishRender(d);
+}
+
+void TModel3D::FinishRender(TGraphicsSubSystem& d) {
     d.SetCulling(false);
     d.SetDepthTest(false);
     if (TRenderer* renderer = GetRenderer()) renderer->SetViewOffset(0, 0);
 }
 
-void TModel3D::DrawNode(const aiNode* node) {
-    if (!deviceReady) return;
-    TShader& colour = toonShading && toonProgram ? *toonProgram : *diffuseProgram;
-    const bool normals = (ambientOcclusion || outline) && normalProgram && normalTarget;
-    float bones[kModelMaxBones * 16];
+void TModel3D::PoseNode(const aiNode* node, std::vector<TPosedMesh>& posed) const {
     for (uint32_t i = 0; i < node->mNumMeshes; ++i) {
         const uint32_t meshIndex = node->mMeshes[i];
         if (meshIndex >= scene->mNumMeshes || !GetMesh(meshIndex)) continue;
         const aiMesh* mesh = scene->mMeshes[meshIndex];
+        TPosedMesh& draw = posed.emplace_back();
+        draw.meshIndex = meshIndex;
         const aiMatrix4x4 identity;
-        for (int b = 0; b < kModelMaxBones; ++b) Transposed(identity, bones + b * 16);
+        for (int b = 0; b < kModelMaxBones; ++b) Transposed(identity, draw.bones + b * 16);
         if (mesh->mNumBones > 0 && animator) {
             const std::vector<aiMatrix4x4>& m = animator->GetBoneMatrices(node, i);
-            if (m.size() != mesh->mNumBones) continue;
+            if (m.size() != mesh->mNumBones) {
+                posed.pop_back();
+                continue;
+            }
             for (size_t b = 0; b < m.size() && b < static_cast<size_t>(kModelMaxBones); ++b)
-                Transposed(m[b], bones + b * 16);
+                Transposed(m[b], draw.bones + b * 16);
         }
+    }
+    for (uint32_t c = 0; c < node->mNumChildren; ++c) PoseNode(node->mChildren[c], posed);
+}
+
+std::vector<float> TModel3D::RenderInputs(const std::vector<TPosedMesh>& posed, const TMatrix4& projection,
+                                          const TMatrix4& view) const {
+    std::vector<float> in;
+    in.reserve(96 + posed.size() * (1 + kModelMaxBones * 16));
+    for (const TMatrix4* m : {&projection, &view, &modelMatrix}) in.insert(in.end(), m->m, m->m + 16);
+    in.insert(in.end(), light->position, light->position + 3);
+    in.insert(in.end(), light->ambient, light->ambient + 4);
+    in.insert(in.end(), light->diffuse, light->diffuse + 4);
+    in.insert(in.end(), outlineColour, outlineColour + 4);
+    const bool has[] = {toonProgram != nullptr, blobProgram != nullptr,     projectionProgram != nullptr,
+                        geometryProgram != nullptr, normalProgram != nullptr, edgeProgram != nullptr,
+                        blurProgram != nullptr,     dilationProgram != nullptr, aoProgram != nullptr,
+                        blurHorizontalProgram != nullptr, blurVerticalProgram != nullptr, scratchA != nullptr,
+                        scratchB != nullptr,        normalTarget != nullptr,   noiseTexture != nullptr,
+                        toonRamp != nullptr,        toonShading,               outline,
+                        ambientOcclusion};
+    for (bool h : has) in.push_back(h ? 1.0f : 0.0f);
+    for (float v : {static_cast<float>(toonNuances), static_cast<float>(shadowKind), shadowVisibility, blobRadius,
+                    static_cast<float>(outlinePasses), edgeThreshold, aoStrength, rotation, scale})
+        in.push_back(v);
+    for (const TPosedMesh& draw : posed) {
+        in.push_back(static_cast<float>(draw.meshIndex));
+        in.insert(in.end(), draw.bones, draw.bones + kModelMaxBones * 16);
+    }
+    return in;
+}
+
+bool TModel3D::PosedRegion(const std::vector<TPosedMesh>& posed, const TMatrix4& mvp, TRect& region) const {
+    // The passes that draw screen quads over the whole target.
+    if (ambientOcclusion || outline || shadowKind == 2) return false;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    bool any = false;
+    auto reach = [&](const float* world) {
+        float c[4];
+        TransformPoint(mvp, world, c);
+        if (!(c[3] > 1e-4f)) return false;
+        const float x = (c[0] / c[3] + 1) * 0.5f * kTargetSize, y = (c[1] / c[3] + 1) * 0.5f * kTargetSize;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        any = true;
+        return true;
+    };
+    for (const TPosedMesh& draw : posed) {
+        const TModel3DMesh* mesh = GetMesh(draw.meshIndex);
+        const size_t vertices = mesh->positions.size() / 4;
+        if (mesh->boneCount == 0 || mesh->skin.size() == vertices * 8) {
+            // Each vertex where the programs put it.
+            for (size_t v = 0; v < vertices; ++v) {
+                const float* p = &mesh->positions[v * 4];
+                float world[4] = {0, 0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const float weight = mesh->boneCount == 0 ? (k == 0 ? 1.0f : 0.0f) : mesh->skin[v * 8 + 4 + k];
+                    if (weight == 0) continue;
+                    const int32_t bone = mesh->boneCount == 0 ? 0 : static_cast<int32_t>(mesh->skin[v * 8 + k]);
+                    const float* m = draw.bones + std::clamp(bone, 0, kModelMaxBones - 1) * 16;
+                    for (int r = 0; r < 4; ++r)
+                        world[r] += weight * (m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3]);
+                }
+                if (!reach(world)) return false;
+            }
+            continue;
+        }
+        if (!mesh->convexWeights) return false;
+        // A vertex's posed place lies between its bones' moves of it, each
+        // inside that bone's move of the box.
+        const int32_t bones = std::clamp(mesh->boneCount, 1, kModelMaxBones);
+        for (int32_t b = 0; b < bones; ++b) {
+            const float* m = draw.bones + b * 16;
+            for (int corner = 0; corner < 8; ++corner) {
+                const float p[4] = {(corner & 1) ? mesh->boxMax[0] : mesh->boxMin[0],
+                                    (corner & 2) ? mesh->boxMax[1] : mesh->boxMin[1],
+                                    (corner & 4) ? mesh->boxMax[2] : mesh->boxMin[2], 1};
+                float world[4];
+                for (int r = 0; r < 4; ++r)
+                    world[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+                if (!reach(world)) return false;
+            }
+        }
+    }
+    if (shadowKind == 1 && blobProgram) {
+        const float r = blobRadius;
+        const float corners[4][4] = {{-r, 0, -r, 1}, {r, 0, -r, 1}, {r, 0, r, 1}, {-r, 0, r, 1}};
+        for (const auto& corner : corners)
+            if (!reach(corner)) return false;
+    }
+    if (!any) {
+        region = TRect(0, 0, 0, 0);
+        return true;
+    }
+    // Two pixels more on each side for the samples and filters at the edge.
+    const int32_t left = std::clamp(static_cast<int32_t>(std::floor(minX)) - 2, 0, kTargetSize);
+    const int32_t bottom = std::clamp(static_cast<int32_t>(std::floor(minY)) - 2, 0, kTargetSize);
+    const int32_t right = std::clamp(static_cast<int32_t>(std::ceil(maxX)) + 2, left, kTargetSize);
+    const int32_t top = std::clamp(static_cast<int32_t>(std::ceil(maxY)) + 2, bottom, kTargetSize);
+    region = TRect(left, bottom, right - left, top - bottom);
+    return true;
+}
+
+void TModel3D::DrawNode(const std::vector<TPosedMesh>& posed) {
+    if (!deviceReady) return;
+    TShader& colour = toonShading && toonProgram ? *toonProgram : *diffuseProgram;
+    const bool normals = (ambientOcclusion || outline) && normalProgram && normalTarget;
+    for (const TPosedMesh& draw : posed) {
+        const uint32_t meshIndex = draw.meshIndex;
+        const float* bones = draw.bones;
         if (shadowKind == 2 && geometryProgram && scratchA) {
             geometryProgram->Use();
             geometryProgram->SetMat4Array("boneMatrices", kModelMaxBones, bones);
@@ -461,7 +606,6 @@ void TModel3D::DrawNode(const aiNode* node) {
         sceneTarget->Bind();
         DrawMesh(meshIndex, 3);
     }
-    for (uint32_t c = 0; c < node->mNumChildren; ++c) DrawNode(node->mChildren[c]);
 }
 
 void TModel3D::DrawMesh(uint32_t meshIndex, int pass) {

@@ -604,10 +604,10 @@ TEST_F(DemoWalk, LeavesFallFromTheTreeInTheGarden) {
     SetParticleRandomState(ParticleRandomSeedState());
 }
 
-// The lantern on the lawn is a 3D model played through its outfit: the start
-// action sets it down left of the tree, where it shows over the
-// grass, rocking 25 degrees to each side: a second apart it leans the other
-// way, so its top half moves across.
+// The lantern is a 3D model played through its outfit: set down here left
+// of the tree (the start action puts it beside the path), where it shows
+// over the open grass, rocking 25 degrees to each side: a second apart it
+// leans the other way, so its top half moves across.
 TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
     TQulObjRef lantern;
     ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Lantern", NameId::GameCharacterLinks, lantern));

@@ -5,6 +5,7 @@
 // under test.
 #include "render/models/Model3D.h"
 
+#include <GL/glew.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
@@ -447,6 +448,62 @@ TEST_F(Model3DTest, PosedFramesMoveThePicture) {
     rgba = ReadTarget(*model);
     EXPECT_EQ(At(rgba, was)[3], 255);
     EXPECT_EQ(At(rgba, now)[3], 0);
+}
+
+// Every mip level of the main target, RGBA, level 0 first.
+std::vector<std::vector<uint8_t>> ReadLevels(TModel3D& model) {
+    std::vector<std::vector<uint8_t>> levels;
+    model.GetMainTarget()->BindColorTexture(0);
+    for (int level = 0, side = 1024; side > 0; ++level, side /= 2) {
+        levels.emplace_back(size_t(side) * side * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+    }
+    return levels;
+}
+
+// A render redraws only the pixels the posed model reaches now or reached
+// last time, and the mipmaps of those: the picture of a pose reached from
+// another equals, on every level, that of a model that rendered only it. A
+// render whose model, pose, camera and light are those of the picture
+// already there draws nothing; a changed light draws again.
+TEST_F(Model3DTest, ARenderRedrawsOnlyWhatChanged) {
+    TModel3DSettings s;
+    s.lightZ = 1;
+    TModel3D* moved = LoadRigged(L"moved.gltf");
+    ASSERT_TRUE(moved->SetUp());
+    moved->ApplySettings(-90, s);
+    moved->Render(1990, 1000, nullptr);
+    moved->Render(0, 1000, nullptr);
+    TModel3D* still = LoadRigged(L"still.gltf");
+    ASSERT_TRUE(still->SetUp());
+    still->ApplySettings(-90, s);
+    still->Render(0, 1000, nullptr);
+    const auto reached = ReadLevels(*moved), direct = ReadLevels(*still);
+    ASSERT_EQ(reached.size(), 11u);
+    for (size_t level = 0; level < reached.size(); ++level) {
+        size_t differ = 0;
+        for (size_t i = 0; i < reached[level].size(); ++i) differ += reached[level][i] != direct[level][i];
+        EXPECT_EQ(differ, 0u) << "level " << level;
+    }
+
+    // Paint the picture red behind the model's back: an unchanged render
+    // leaves the red, a changed light replaces it where the model stands.
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    moved->GetMainTarget()->Bind();
+    device->SetClearColor(1, 0, 0, 1);
+    device->Clear(false);
+    device->BindBackBuffer();
+    const TPixel middle = ExpectedPixel({0, 1, 0}, -90, 0);
+    moved->Render(0, 1000, nullptr);
+    std::vector<uint8_t> rgba = ReadTarget(*moved);
+    EXPECT_EQ(At(rgba, middle)[0], 255);
+    EXPECT_EQ(At(rgba, middle)[1], 0);
+    s.lightX = 1;
+    moved->ApplySettings(-90, s);
+    moved->Render(0, 1000, nullptr);
+    rgba = ReadTarget(*moved);
+    EXPECT_EQ(At(rgba, middle)[3], 255);
+    EXPECT_NE(At(rgba, middle)[0] == 255 && At(rgba, middle)[1] == 0, true) << "still red";
 }
 
 TEST_F(Model3DTest, SettingsTakeTheirValidRanges) {
