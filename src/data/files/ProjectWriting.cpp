@@ -11,8 +11,33 @@
 #include "data/files/XMLNames.h"
 
 void TProjectFileWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
-    for (size_t i = 0; i < count; ++i)
+    // The objects of a large table lie all over the heap: asking for the
+    // memory of one a few ahead while this one is written hides most of the
+    // waits for it (its header, values and texts sit together).
+    constexpr size_t kAhead = 4;
+    constexpr size_t kBytesAhead = 512;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(objects[i + kAhead]);
+            for (size_t at = 0; at < kBytesAhead; at += 64) __builtin_prefetch(ahead + at);
+        }
         if (!objects[i]->IsTemporary()) objects[i]->Write(this);
+    }
+}
+
+void TProjectFileWriter::WriteLink(int32_t nameId, const TLink& link) {
+    BeginElement(nameId);
+    WriteBoolAttribute(kNameParentLink, link.IsParentLink());
+    WriteIntAttribute(kNameId, link.key.id);
+    WriteIntAttribute(kNameTableId, link.key.tableId);
+    WriteBoolAttribute(kNameLinkAny, link.IsLinkAny());
+    CloseStartTag(false);
+}
+
+void TProjectFileWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
+    BeginParentElement(nameId);
+    for (const TLink& link : list) WriteLink(kNameLink, link);
+    EndElement(nameId);
 }
 
 void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {

@@ -42,19 +42,10 @@ bool TLink::Equals(const TLink& other) const {
     return key.Equals(other.key) && fieldId == other.fieldId && IsParentLink() == other.IsParentLink();
 }
 
-void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const {
-    writer->BeginElement(nameId);
-    writer->WriteBoolAttribute(kNameParentLink, IsParentLink());
-    writer->WriteIntAttribute(kNameId, key.id);
-    writer->WriteIntAttribute(kNameTableId, key.tableId);
-    writer->WriteBoolAttribute(kNameLinkAny, IsLinkAny());
-    writer->CloseStartTag(false);
-}
+void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const { writer->WriteLink(nameId, *this); }
 
 void WriteLinkList(TProjectFileWriter* writer, int32_t nameId, const TLinkList& list) {
-    writer->BeginParentElement(nameId);
-    for (const TLink& link : list) link.Write(writer, kNameLink);
-    writer->EndElement(nameId);
+    writer->WriteLinkList(nameId, list);
 }
 
 // ---------------------------------------------------------------- TBoolList

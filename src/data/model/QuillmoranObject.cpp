@@ -913,20 +913,31 @@ bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, co
         if (fName.Differs(other->fName))
             differences->push_back(TFieldDifference{-1, fName.ToWide(), other->fName.ToWide()});
     }
-    for (const TDataField* field : fTypeGroup->GetWriteList()) {
-        void* slot = GetFieldData(*field);
-        int32_t type = field->GetType();
-        switch (pass) {
-        case kPassElements:
-            if (!WriteValueElement(writer, type, field->GetId(), slot)) {
+    if (pass == kPassAttributes || pass == kPassElements) {
+        // Each pass over the fields of its own kind only.
+        const std::vector<const TDataField*>& fields = fTypeGroup->GetWriteListByPass();
+        const size_t split = fTypeGroup->GetWriteElementsFrom();
+        const TDataField* const* at = fields.data() + (pass == kPassAttributes ? 0 : split);
+        const TDataField* const* end = fields.data() + (pass == kPassAttributes ? split : fields.size());
+        for (; at < end; ++at) {
+            const TDataField* field = *at;
+            void* slot = GetFieldData(*field);
+            if (pass == kPassAttributes) {
+                WriteValueAttribute(writer, field->GetType(), field->GetId(), slot);
+            } else if (!WriteValueElement(writer, field->GetType(), field->GetId(), slot)) {
                 if (LogAdmits(2)) {
                     std::wstring name = GetXMLNameWide(field->GetId());
                     LogMessage(2, L"Problem reading from field %s", name.c_str());
                 }
                 return false;
             }
-            break;
-        case kPassAttributes: WriteValueAttribute(writer, type, field->GetId(), slot); break;
+        }
+        return true;
+    }
+    for (const TDataField* field : fTypeGroup->GetWriteList()) {
+        void* slot = GetFieldData(*field);
+        int32_t type = field->GetType();
+        switch (pass) {
         case kPassReset: ResetValue(type, slot); break;
         case kPassDifferences: {
             const TDataField* otherField = other->fTypeGroup ? other->fTypeGroup->FindField(field->GetId()) : nullptr;
