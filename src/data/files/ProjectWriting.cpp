@@ -4,6 +4,7 @@
 
 #include "data/files/ProjectFileWriter.h"
 #include "data/files/ProjectProgress.h"
+#include "data/model/ObjectWriting.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QuillmoranObject.h"
 #include "data/model/Table.h"
@@ -11,18 +12,7 @@
 #include "data/files/XMLNames.h"
 
 void TProjectFileWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
-    // The objects of a large table lie all over the heap: asking for the
-    // memory of one a few ahead while this one is written hides most of the
-    // waits for it (its header, values and texts sit together).
-    constexpr size_t kAhead = 4;
-    constexpr size_t kBytesAhead = 512;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const char* ahead = reinterpret_cast<const char*>(objects[i + kAhead]);
-            for (size_t at = 0; at < kBytesAhead; at += 64) __builtin_prefetch(ahead + at);
-        }
-        if (!objects[i]->IsTemporary()) objects[i]->Write(this);
-    }
+    WriteObjectsTo(objects, count, this);
 }
 
 void TProjectFileWriter::WriteLink(int32_t nameId, const TLink& link) {

@@ -13,6 +13,7 @@
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLNames.h"
+#include "data/model/ObjectWriting.h"
 
 namespace {
 
@@ -567,6 +568,8 @@ void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
     for (const TLink& link : list) WriteLink(kNameLink, link);
     EndListElement(nameId);
 }
+
+void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) { WriteObjectsTo(objects, count, this); }
 
 void TXMLWriter::WriteSprite(int32_t nameId, const TSprite& sprite) {
     PrepareChild();

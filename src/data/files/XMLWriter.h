@@ -18,30 +18,33 @@ public:
     TXMLWriter();
     ~TXMLWriter() override = default;
 
-    void BeginElement(int32_t nameId) override;
-    void BeginParentElement(int32_t nameId) override;
-    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) override;
-    void WriteBoolAttribute(int32_t nameId, bool value) override;
-    void WriteFloatAttribute(int32_t nameId, float value) override;
-    void WriteIntAttribute(int32_t nameId, int32_t value) override;
-    void WriteTextAttribute(int32_t nameId, const TCountedString& text) override;
-    void CloseStartTag(bool hasChildren) override;
-    void EndElement(int32_t nameId) override;
-    void WriteBoolList(int32_t nameId, const TBoolList& list) override;
-    void WriteTextList(int32_t nameId, const TTextList& list) override;
-    void WriteFloatList(int32_t nameId, const TFloatList& list) override;
-    void WriteIntList(int32_t nameId, const TIntList& list) override;
-    void WritePointList(int32_t nameId, const TPointList& list) override;
-    void WritePathList(int32_t nameId, const TStringList& list) override;
-    void WriteSpriteList(int32_t nameId, const TSpriteList& list) override;
-    void WriteRectList(int32_t nameId, const TRectList& list) override;
-    void WriteSprite(int32_t nameId, const TSprite& sprite) override;
-    void WriteRect(int32_t nameId, const TRect& rect) override;
-    void WritePoint(int32_t nameId, const TPoint& point) override;
-    void WritePathAttribute(int32_t nameId, const std::wstring& path) override;
-    void BeginNamedElement(const char* name) override;
-    void WriteLink(int32_t nameId, const TLink& link) override;
-    void WriteLinkList(int32_t nameId, const TLinkList& list) override;
+    // Final, so that WriteObjects reaches them by direct calls.
+    void BeginElement(int32_t nameId) final;
+    void BeginParentElement(int32_t nameId) final;
+    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) final;
+    void WriteBoolAttribute(int32_t nameId, bool value) final;
+    void WriteFloatAttribute(int32_t nameId, float value) final;
+    void WriteIntAttribute(int32_t nameId, int32_t value) final;
+    void WriteTextAttribute(int32_t nameId, const TCountedString& text) final;
+    void CloseStartTag(bool hasChildren) final;
+    void EndElement(int32_t nameId) final;
+    void WriteBoolList(int32_t nameId, const TBoolList& list) final;
+    void WriteTextList(int32_t nameId, const TTextList& list) final;
+    void WriteFloatList(int32_t nameId, const TFloatList& list) final;
+    void WriteIntList(int32_t nameId, const TIntList& list) final;
+    void WritePointList(int32_t nameId, const TPointList& list) final;
+    void WritePathList(int32_t nameId, const TStringList& list) final;
+    void WriteSpriteList(int32_t nameId, const TSpriteList& list) final;
+    void WriteRectList(int32_t nameId, const TRectList& list) final;
+    void WriteSprite(int32_t nameId, const TSprite& sprite) final;
+    void WriteRect(int32_t nameId, const TRect& rect) final;
+    void WritePoint(int32_t nameId, const TPoint& point) final;
+    void WritePathAttribute(int32_t nameId, const std::wstring& path) final;
+    void BeginNamedElement(const char* name) final;
+    void WriteLink(int32_t nameId, const TLink& link) final;
+    void WriteLinkList(int32_t nameId, const TLinkList& list) final;
+    // The objects' elements through this class's own calls.
+    void WriteObjects(TQuillmoranObject* const* objects, size_t count) override;
 
 protected:
     // Closes every element still open, so that the text is well-formed even

@@ -1,4 +1,5 @@
 #include "data/model/QuillmoranObject.h"
+#include "data/model/ObjectWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -889,20 +890,7 @@ void TQuillmoranObject::CopyFieldsFrom(const TQuillmoranObject* source, bool tak
 
 // ---------------------------------------------------------------- writing
 
-bool TQuillmoranObject::Write(TProjectFileWriter* writer) {
-    if (!writer || !fTypeGroup) return false;
-    int32_t nameId = fTypeGroup->GetNameId();
-    writer->BeginElement(nameId);
-    writer->WriteTextAttribute(kNameName, fName);
-    writer->WriteIntAttribute(kNameId, fObjectId);
-    writer->WriteIntAttribute(kNameOrder, fOrder);
-    writer->WriteIntAttribute(kNameLastModified, GetLastModified());
-    if (!WriteFields(kPassAttributes, writer, nullptr, nullptr)) return false;
-    writer->CloseStartTag(true);
-    if (!WriteFields(kPassElements, writer, nullptr, nullptr)) return false;
-    writer->EndElement(nameId);
-    return true;
-}
+bool TQuillmoranObject::Write(TProjectFileWriter* writer) { return writer && WriteObjectTo(*this, writer); }
 
 bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
                                     std::vector<TFieldDifference>* differences) {
@@ -914,24 +902,7 @@ bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, co
             differences->push_back(TFieldDifference{-1, fName.ToWide(), other->fName.ToWide()});
     }
     if (pass == kPassAttributes || pass == kPassElements) {
-        // Each pass over the fields of its own kind only.
-        const std::vector<const TDataField*>& fields = fTypeGroup->GetWriteListByPass();
-        const size_t split = fTypeGroup->GetWriteElementsFrom();
-        const TDataField* const* at = fields.data() + (pass == kPassAttributes ? 0 : split);
-        const TDataField* const* end = fields.data() + (pass == kPassAttributes ? split : fields.size());
-        for (; at < end; ++at) {
-            const TDataField* field = *at;
-            void* slot = GetFieldData(*field);
-            if (pass == kPassAttributes) {
-                WriteValueAttribute(writer, field->GetType(), field->GetId(), slot);
-            } else if (!WriteValueElement(writer, field->GetType(), field->GetId(), slot)) {
-                if (LogAdmits(2)) {
-                    std::wstring name = GetXMLNameWide(field->GetId());
-                    LogMessage(2, L"Problem reading from field %s", name.c_str());
-                }
-                return false;
-            }
-        }
+        WriteFieldsTo(*this, writer, pass == kPassAttributes);
         return true;
     }
     for (const TDataField* field : fTypeGroup->GetWriteList()) {
