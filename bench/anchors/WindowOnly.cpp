@@ -4,26 +4,18 @@
 // links SDL alone, so that it loads what any SDL and OpenGL program loads and
 // nothing of the engine. Argument 1 names a file that gets the real-time
 // clock's milliseconds at the swap.
-#include <SDL.h>
 #include <time.h>
 
 #include <cstdio>
 
+#include "ClearedWindow.h"
+
 int main(int argc, char** argv) {
-    if (argc < 2 || SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    if (argc < 2) return 1;
     int code = 1;
-    SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-                                          SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (context && SDL_GL_MakeCurrent(window, context) == 0) {
-        using TClearColor = void (*)(float, float, float, float);
-        using TClear = void (*)(unsigned);
-        auto clearColor = reinterpret_cast<TClearColor>(SDL_GL_GetProcAddress("glClearColor"));
-        auto clear = reinterpret_cast<TClear>(SDL_GL_GetProcAddress("glClear"));
-        if (clearColor && clear) {
-            clearColor(0, 0, 0, 1);
-            clear(0x00004000);  // the colour buffer
-            SDL_GL_SwapWindow(window);
+    {
+        TClearedWindow window;
+        if (window.IsShown()) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             if (FILE* file = std::fopen(argv[1], "w")) {
@@ -33,8 +25,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
     return code;
 }

@@ -46,6 +46,7 @@
 #include <SDL.h>
 
 #include "../BenchClocks.h"
+#include "../anchors/ClearedWindow.h"
 #include "PlayerChild.h"
 #include "graphicslib/SubSystemGL.h"
 
@@ -155,26 +156,9 @@ bool TimeOwnPasses(const char* path) {
     const char* passes = std::getenv(kOwnPasses);
     if (!blits && !passes) return false;
     int code = 1;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-                                              SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (context && SDL_GL_MakeCurrent(window, context) == 0) {
-            using TClearColor = void (*)(float, float, float, float);
-            using TClear = void (*)(unsigned);
-            auto clearColor = reinterpret_cast<TClearColor>(SDL_GL_GetProcAddress("glClearColor"));
-            auto clear = reinterpret_cast<TClear>(SDL_GL_GetProcAddress("glClear"));
-            if (clearColor && clear) {
-                clearColor(0, 0, 0, 1);
-                clear(0x00004000);  // the colour buffer
-                SDL_GL_SwapWindow(window);
-                const bool done = blits ? TimeDriverBlits(blits) : TimeOwnPasses(passes);
-                code = done ? 0 : 1;
-            }
-        }
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    {
+        TClearedWindow window;
+        if (window.IsShown()) code = (blits ? TimeDriverBlits(blits) : TimeOwnPasses(passes)) ? 0 : 1;
     }
     std::_Exit(code);
 }();

@@ -242,50 +242,45 @@ void TXMLWriter::AppendEscaped(const char* text, size_t length) {
     }
 }
 
-void TXMLWriter::AttributeStart(int32_t nameId) {
-    const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 3);
+namespace {
+
+// ' name="', the start of every attribute; at has room for the padded name
+// and three bytes.
+char* PutAttributeStart(char* at, std::string_view name) {
     *at++ = ' ';
     at = PutName(at, name);
     at[0] = '=';
     at[1] = '"';
-    Done(at + 2);
+    return at + 2;
+}
+
+}  // namespace
+
+void TXMLWriter::AttributeStart(int32_t nameId) {
+    const std::string_view name = Name(nameId);
+    Done(PutAttributeStart(Room(name.size() + kNamePadding + 3), name));
 }
 
 void TXMLWriter::IntAttribute(int32_t nameId, int32_t value) {
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 4 + kLongestInt);
-    *at++ = ' ';
-    at = PutName(at, name);
-    at[0] = '=';
-    at[1] = '"';
-    at = PutInt(at + 2, value);
-    *at++ = '"';
-    Done(at);
+    char* at = PutInt(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestInt), name), value);
+    *at = '"';
+    Done(at + 1);
 }
 
 void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 5);
-    *at++ = ' ';
-    at = PutName(at, name);
-    at[0] = '=';
+    char* at = PutAttributeStart(Room(name.size() + kNamePadding + 5), name);
+    at[0] = value ? 'T' : 'F';
     at[1] = '"';
-    at[2] = value ? 'T' : 'F';
-    at[3] = '"';
-    Done(at + 4);
+    Done(at + 2);
 }
 
 void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 4 + kLongestFloat);
-    *at++ = ' ';
-    at = PutName(at, name);
-    at[0] = '=';
-    at[1] = '"';
-    at = PutFloat(at + 2, value);
-    *at++ = '"';
-    Done(at);
+    char* at = PutFloat(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestFloat), name), value);
+    *at = '"';
+    Done(at + 1);
 }
 
 void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
