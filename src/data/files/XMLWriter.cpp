@@ -352,7 +352,11 @@ void TXMLWriter::EndElement(int32_t nameId) {
         fLiterals.pop_back();
         return;
     }
-    const std::string_view name = Name(open.nameId);
+    EndTag(open.nameId);
+}
+
+void TXMLWriter::EndTag(int32_t nameId) {
+    const std::string_view name = Name(nameId);
     char* at = Room(name.size() + kNamePadding + 4);
     at[0] = '<';
     at[1] = '/';
@@ -418,14 +422,7 @@ void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
 void TXMLWriter::EndListElement(int32_t nameId) {
     fOpen.pop_back();
     Indent();
-    const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 4);
-    at[0] = '<';
-    at[1] = '/';
-    at = PutName(at + 2, name);
-    at[0] = '>';
-    at[1] = '\n';
-    Done(at + 2);
+    EndTag(nameId);
 }
 
 void TXMLWriter::ChildStart(int32_t childNameId) {

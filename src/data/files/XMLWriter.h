@@ -104,6 +104,8 @@ private:
     void PrepareChild();
     void BeginListElement(int32_t nameId, bool empty);
     void EndListElement(int32_t nameId);
+    // "</name>" and the line's end.
+    void EndTag(int32_t nameId);
     void ChildStart(int32_t childNameId);
     void ChildEnd();
     void SpriteAttributes(const TSprite& sprite);
