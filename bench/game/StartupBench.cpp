@@ -7,16 +7,18 @@
 // start_cpu_ms the CPU time of all its threads (from wait4).
 //
 // The window system's share is timed in the same iteration: a fresh process
-// (this executable again) that starts SDL's video, opens the same kind of
-// OpenGL window and context, clears and shows one frame and ends
-// (window_ms, window_cpu_ms): loading Mesa and making its first context,
-// which no player can avoid; start_less_window_ms is what the player adds.
+// of bench_window_anchor, a minimal SDL program of its own (it links SDL
+// alone), that starts SDL's video, opens the same kind of OpenGL window and
+// context, clears and shows one frame and ends (window_ms, window_cpu_ms):
+// loading Mesa and making its first context, which no player can avoid;
+// start_less_window_ms is what the player adds.
 //
 // The first frame itself: first_frame_ms runs from the spawn to the line the
 // player logs once its last frame is shown (the log's stamps have whole
 // milliseconds), window_first_frame_ms from the spawn to the anchor's swap;
 // first_frame_less_window_ms is what the player adds before its first frame
-// (goal: at most 300 ms). Neither counts the shutdown. driver_resolve_ms and
+// (goal: at most 300 ms); first_frame_max_ms is the slowest start's. Neither
+// counts the shutdown. driver_resolve_ms and
 // driver_mipmaps_ms time two calls of the demo's first frame in a bare window
 // (kDriverBlits below), own_resolve_ms and own_mipmaps_ms the passes the
 // player makes them with instead (kOwnPasses). Each counter is the median
@@ -44,6 +46,7 @@
 #include <SDL.h>
 
 #include "../BenchClocks.h"
+#include "../anchors/ClearedWindow.h"
 #include "PlayerChild.h"
 #include "graphicslib/SubSystemGL.h"
 
@@ -51,23 +54,11 @@ extern char** environ;
 
 namespace {
 
-// The window-system anchor runs in a child started with this variable set to
-// a file for the time of its first frame: it does its work before the
-// benchmarks start and ends the process.
-constexpr char kWindowOnly[] = "QM_BENCH_WINDOW_ONLY";
-
 // Milliseconds of the real-time clock, which the parent and child share.
 double RealMs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
-bool StampNow(const char* path) {
-    FILE* file = std::fopen(path, "w");
-    if (!file) return false;
-    const bool written = std::fprintf(file, "%.3f\n", RealMs()) > 0;
-    return std::fclose(file) == 0 && written;
 }
 
 // The two times a timing child hands back, read by RunTwoSpans.
@@ -163,30 +154,11 @@ bool TimeOwnPasses(const char* path) {
 [[maybe_unused]] const bool gWindowOnlyChild = [] {
     const char* blits = std::getenv(kDriverBlits);
     const char* passes = std::getenv(kOwnPasses);
-    if (!std::getenv(kWindowOnly) && !blits && !passes) return false;
+    if (!blits && !passes) return false;
     int code = 1;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-                                              SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (context && SDL_GL_MakeCurrent(window, context) == 0) {
-            using TClearColor = void (*)(float, float, float, float);
-            using TClear = void (*)(unsigned);
-            auto clearColor = reinterpret_cast<TClearColor>(SDL_GL_GetProcAddress("glClearColor"));
-            auto clear = reinterpret_cast<TClear>(SDL_GL_GetProcAddress("glClear"));
-            if (clearColor && clear) {
-                clearColor(0, 0, 0, 1);
-                clear(0x00004000);  // the colour buffer
-                SDL_GL_SwapWindow(window);
-                const bool done = blits    ? TimeDriverBlits(blits)
-                                  : passes ? TimeOwnPasses(passes)
-                                           : StampNow(std::getenv(kWindowOnly));
-                code = done ? 0 : 1;
-            }
-        }
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    {
+        TClearedWindow window;
+        if (window.IsShown()) code = (blits ? TimeDriverBlits(blits) : TimeOwnPasses(passes)) ? 0 : 1;
     }
     std::_Exit(code);
 }();
@@ -296,9 +268,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     envp.push_back(nullptr);
     std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-w"), nullptr};
     const std::string stampPath = home.folder + "/window-frame";
-    std::string windowOnly = std::string(kWindowOnly) + "=" + stampPath;
-    std::vector<char*> windowEnvp(envp);
-    windowEnvp.insert(windowEnvp.begin(), windowOnly.data());
+    std::vector<char*> anchorArgv{const_cast<char*>(QM_WINDOW_ANCHOR_PATH), const_cast<char*>(stampPath.c_str()),
+                                  nullptr};
     const std::string blitsPath = home.folder + "/driver-blits";
     std::string blitsEntry = std::string(kDriverBlits) + "=" + blitsPath;
     std::vector<char*> blitsEnvp(envp);
@@ -325,8 +296,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         std::remove(stampPath.c_str());
         const double windowSpawn = RealMs();
         window.Time([&] {
-            if (!RunChild("/proc/self/exe", self, windowEnvp, bareCpu))
-                state.SkipWithError("the window-only child failed");
+            if (!RunChild(QM_WINDOW_ANCHOR_PATH, anchorArgv, envp, bareCpu))
+                state.SkipWithError("the window anchor failed");
         });
         const double windowFrame = ReadStamp(stampPath);
         if (playerFrame <= 0 || windowFrame <= 0) {
@@ -371,6 +342,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["start_less_window_ms"] = median(lessWall);
     state.counters["start_less_window_cpu_ms"] = median(lessCpu);
     state.counters["first_frame_ms"] = median(firstFrame);
+    state.counters["first_frame_max_ms"] = firstFrame.empty() ? 0.0 : *std::max_element(firstFrame.begin(), firstFrame.end());
     state.counters["window_first_frame_ms"] = median(windowFirstFrame);
     state.counters["first_frame_less_window_ms"] = median(lessFirstFrame);
     state.counters["driver_resolve_ms"] = median(resolves);
@@ -378,7 +350,9 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["own_resolve_ms"] = median(ownResolves);
     state.counters["own_mipmaps_ms"] = median(ownMipmaps);
 }
-BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Ten starts without the intro (the slowest counts too), five with it.
+BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #endif
 

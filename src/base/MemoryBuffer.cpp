@@ -185,8 +185,6 @@ void TMemoryBuffer::AllocateReused(uint64_t n) {
     fLength = 0;
 }
 
-void TMemoryBuffer::SetLength(uint64_t n) { fLength = n <= fCapacity ? n : fCapacity; }
-
 void TMemoryBuffer::GrowFor(uint64_t needed) { Reserve(needed + kGrowthStep); }
 
 void TMemoryBuffer::AppendU16BE(uint16_t value) {

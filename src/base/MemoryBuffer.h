@@ -36,7 +36,7 @@ public:
     uint64_t GetLength() const { return fLength; }
     uint64_t GetCapacity() const { return fCapacity; }
     // For callers that filled the block directly (n at most the capacity).
-    void SetLength(uint64_t n);
+    void SetLength(uint64_t n) { fLength = n <= fCapacity ? n : fCapacity; }
 
     // Inline: writers call these per attribute and per character.
     void Append(const void* bytes, uint64_t n) {

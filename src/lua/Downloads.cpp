@@ -65,7 +65,7 @@ struct TCurlGlobal {
 
 }  // namespace
 
-TDownloads::TDownloads() { static TCurlGlobal global; }
+TDownloads::TDownloads() = default;
 
 TDownloads::~TDownloads() {
     for (auto& download : fRunning) curl_multi_remove_handle(static_cast<CURLM*>(fMulti), download->easy);
@@ -109,6 +109,9 @@ bool TDownloads::DownloadMemory(const std::string& url, TDownloadMemoryCallback 
 }
 
 bool TDownloads::Start(std::unique_ptr<TDownload> download) {
+    // libcurl is set up at the first download, not with the player: most
+    // games download nothing.
+    static TCurlGlobal global;
     CURL* easy = curl_easy_init();
     if (!easy) {
         if (LogLevel >= 0) LogMessage(0, L"Download of %s: no transfer could be made", Wide(download->url).c_str());

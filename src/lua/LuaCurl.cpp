@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/QuitRequest.h"
@@ -246,6 +247,16 @@ int Unescape(lua_State* L) {
     return 1;
 }
 
+// The module table's missing fields: "version", kept in the table once read.
+int ModuleField(lua_State* L) {
+    const char* key = lua_tostring(L, 2);
+    if (!key || std::strcmp(key, "version") != 0) return 0;
+    lua_pushstring(L, curl_version());
+    lua_pushvalue(L, -1);
+    lua_setfield(L, 1, "version");
+    return 1;
+}
+
 int OpenCurl(lua_State* L) {
     static const luaL_Reg methods[] = {{"setopt_url", SetUrl},
                                        {"setopt_postfields", SetPostFields},
@@ -272,8 +283,12 @@ int OpenCurl(lua_State* L) {
     static const luaL_Reg functions[] = {
         {"easy_init", EasyInit}, {"easy", EasyInit}, {"escape", Escape}, {"unescape", Unescape}, {nullptr, nullptr}};
     luaL_newlib(L, functions);
-    lua_pushstring(L, curl_version());
-    lua_setfield(L, -2, "version");
+    // The version is asked of libcurl when a script first reads it: opening
+    // the module opens no library.
+    lua_newtable(L);
+    lua_pushcfunction(L, ModuleField);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
     return 1;
 }
 

@@ -1153,7 +1153,7 @@ public:
     }
 };
 
-// Tables long enough to be formatted on several threads: things with values
+// Long tables: things with values
 // of many kinds and names that need escaping, owning parts, temporary
 // objects here and there and a whole stretch of them, and a savegame table.
 void FillManyThingsToSave(TProjectTestSet& ds) {
@@ -1188,8 +1188,8 @@ std::string SaveText(TQuillmoran& ds, TXMLStringWriter& writer, bool savegame, i
 
 }  // namespace
 
-// Large tables are formatted on several threads; the text, in memory, in a
-// file or compressed, is byte for byte the one an in-line save gives.
+// Large tables, in memory, in a file or compressed, give byte for byte the
+// text of their objects written one after another.
 TEST(ProjectWriting, LargeTablesSaveTheTextOfAnInLineSave) {
     ScopedTempDir dir;
     TProjectTestSet ds;

@@ -46,6 +46,11 @@ public:
     virtual void WriteRect(int32_t nameId, const TRect& rect) = 0;
     virtual void WritePoint(int32_t nameId, const TPoint& point) = 0;
     virtual void WritePathAttribute(int32_t nameId, const std::wstring& path) = 0;
+    // A link: an element with the parentLink, id, tableId and LinkAny
+    // attributes and no children. A link list: a parent element holding one
+    // such element named "link" per entry.
+    virtual void WriteLink(int32_t nameId, const TLink& link);
+    virtual void WriteLinkList(int32_t nameId, const TLinkList& list);
     virtual void BeginNamedElement(const char* name) = 0;
     // A table's objects in order, each as its Write makes it; temporary
     // objects are left out. A writer may format a large run on several

@@ -4,6 +4,7 @@
 
 #include "data/files/ProjectFileWriter.h"
 #include "data/files/ProjectProgress.h"
+#include "data/model/ObjectWriting.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QuillmoranObject.h"
 #include "data/model/Table.h"
@@ -11,8 +12,22 @@
 #include "data/files/XMLNames.h"
 
 void TProjectFileWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (!objects[i]->IsTemporary()) objects[i]->Write(this);
+    WriteObjectsTo(objects, count, this);
+}
+
+void TProjectFileWriter::WriteLink(int32_t nameId, const TLink& link) {
+    BeginElement(nameId);
+    WriteBoolAttribute(kNameParentLink, link.IsParentLink());
+    WriteIntAttribute(kNameId, link.key.id);
+    WriteIntAttribute(kNameTableId, link.key.tableId);
+    WriteBoolAttribute(kNameLinkAny, link.IsLinkAny());
+    CloseStartTag(false);
+}
+
+void TProjectFileWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
+    BeginParentElement(nameId);
+    for (const TLink& link : list) WriteLink(kNameLink, link);
+    EndElement(nameId);
 }
 
 void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {

@@ -1,16 +1,11 @@
 #include "base/Path.h"
 #include "data/files/XMLWriter.h"
 
-#include "base/TaskThreads.h"
-
 #include <algorithm>
-#include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "base/BaseFile.h"
 #include "base/Crc32.h"
@@ -18,7 +13,7 @@
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLNames.h"
-#include "data/model/QuillmoranObject.h"
+#include "data/model/ObjectWriting.h"
 
 namespace {
 
@@ -39,16 +34,107 @@ enum : int32_t {
     kWordValue = 44,
 };
 
-// Objects per range that one helper formats at a time: some hundred KiB of
-// text, so that the ranges in flight stay small and their buffers, once
-// grown, are reused rather than faulted in again.
-constexpr size_t kObjectsPerRange = 256;
-// Shorter runs are formatted in line: starting the helpers costs more.
-constexpr size_t kParallelObjects = 8 * kObjectsPerRange;
+// Readable bytes behind every cached name, so that names up to this long
+// are copied in one fixed-size move (Room asks for them too).
+constexpr size_t kNamePadding = 16;
+// Names of ids below this are cached; others are made at every use.
+constexpr int32_t kCachedNames = 1 << 16;
 
-size_t FormattingHelpers() {
-    const size_t threads = SpreadThreads();
-    return threads > 1 ? threads - 1 : 0;
+char* PutName(char* at, std::string_view name) {
+    if (name.size() <= kNamePadding)
+        std::memcpy(at, name.data(), kNamePadding);
+    else
+        std::memcpy(at, name.data(), name.size());
+    return at + name.size();
+}
+
+// "-2147483648" is the longest.
+constexpr size_t kLongestInt = 11;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* PutUnsigned(char* at, uint32_t value) {
+    // Most values in a project are small: ids, flags, -1 and 0.
+    if (value < 10) {
+        *at = char('0' + value);
+        return at + 1;
+    }
+    int digits = 2;
+    for (uint32_t limit = 100; digits < 10 && value >= limit; limit *= 10) ++digits;
+    char* end = at + digits;
+    char* p = end;
+    while (value >= 100) {
+        const uint32_t pair = value % 100;
+        value /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    }
+    if (value >= 10)
+        std::memcpy(p - 2, kDigitPairs + 2 * value, 2);
+    else
+        p[-1] = char('0' + value);
+    return end;
+}
+
+char* PutInt(char* at, int32_t value) {
+    if (value >= 0) return PutUnsigned(at, uint32_t(value));
+    *at = '-';
+    return PutUnsigned(at + 1, 0u - uint32_t(value));
+}
+
+// The text "%f" gives (six decimals, ties to even as the C library rounds),
+// the sign included ("-0.000000").
+constexpr size_t kLongestFloat = 64;
+
+char* PutFloat(char* at, float value) {
+    const double magnitude = std::fabs(double(value));
+    // A float has 24 significant bits and a million 14 past its power of
+    // two, so the product is exact in a double's 53, and below this it
+    // fits an unsigned 64-bit integer: the digits come from integers.
+    if (magnitude < 9.0e12) {
+        const double scaled = magnitude * 1e6;
+        const double whole = std::floor(scaled);
+        const double rest = scaled - whole;
+        uint64_t n = uint64_t(whole);
+        if (rest > 0.5 || (rest == 0.5 && (n & 1))) ++n;
+        if (std::signbit(value)) *at++ = '-';
+        const uint64_t units = n / 1000000;
+        at = units <= UINT32_MAX ? PutUnsigned(at, uint32_t(units)) : std::to_chars(at, at + 20, units).ptr;
+        *at++ = '.';
+        uint32_t fraction = uint32_t(n % 1000000);
+        for (int i = 6; i-- > 0; fraction /= 10) at[i] = char('0' + fraction % 10);
+        return at + 6;
+    }
+    auto result = std::to_chars(at, at + kLongestFloat, double(value), std::chars_format::fixed, 6);
+    if (result.ec == std::errc()) return result.ptr;
+    char buf[kLongestFloat];
+    const int n = std::clamp(std::snprintf(buf, sizeof buf, "%f", double(value)), 0, int(sizeof buf) - 1);
+    std::memcpy(at, buf, size_t(n));
+    return at + n;
+}
+
+// Bytes that end a run of text copied as it is: the four that XML
+// attribute values escape and, for texts read up to it, the zero.
+struct TStopBytes {
+    bool stop[256] = {};
+    constexpr TStopBytes() {
+        stop[0] = stop[uint8_t('&')] = stop[uint8_t('<')] = stop[uint8_t('>')] = stop[uint8_t('"')] = true;
+    }
+};
+constexpr TStopBytes kStop;
+
+// The entity of a byte that kStop stops at; at has room for six bytes.
+char* PutEntity(char* at, char c) {
+    switch (c) {
+    case '&': std::memcpy(at, "&amp;", 5); return at + 5;
+    case '<': std::memcpy(at, "&lt;", 4); return at + 4;
+    case '>': std::memcpy(at, "&gt;", 4); return at + 4;
+    case '"': std::memcpy(at, "&quot;", 6); return at + 6;
+    default: *at = c; return at + 1;  // a zero inside a counted text
+    }
 }
 
 }  // namespace
@@ -60,119 +146,30 @@ TXMLWriter::TXMLWriter() {
     fOut.Append(kDeclaration, sizeof kDeclaration - 1);
 }
 
-TXMLWriter::TXMLWriter(TFragmentOf fragment) { StartFragment(fragment.outer); }
-
-void TXMLWriter::StartFragment(const TXMLWriter& outer) {
-    fOut.Clear();
-    fOpen.assign(outer.fOpen.size(), TOpen{-1, std::string()});
-    fTagOpen = false;
-    SetVersions(outer.GetReadVersion(), outer.GetWriteVersion());
-    SetSavegame(outer.IsSavegame());
-    SetFlags(outer.GetFlags());
-}
-
-void TXMLWriter::TakePiece(const TMemoryBuffer& piece) {
-    MakeRoom(piece.GetLength());
-    fOut.Append(piece.GetData(), piece.GetLength());
-}
-
-namespace {
-
-class TXMLFragmentWriter final : public TXMLWriter {
-public:
-    explicit TXMLFragmentWriter(const TXMLWriter& outer) : TXMLWriter(TFragmentOf{outer}) {}
-    bool Finish() override { return true; }
-};
-
-}  // namespace
-
-void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
-    // A start tag still open would take its '>' from the first object that
-    // is written, which the ranges cannot know.
-    const size_t helpers = count < kParallelObjects || fTagOpen ? 0 : FormattingHelpers();
-    if (helpers == 0) {
-        TProjectFileWriter::WriteObjects(objects, count);
-        return;
+std::string_view TXMLWriter::CacheName(int32_t nameId) {
+    // Ids 1 to 99 always have their generic word (or the placeholder).
+    const std::string_view known = GetXMLNameView(nameId);
+    // "T" and the number: the readers take such a name for the id itself.
+    // Ids below 10 would give a two-letter name that reads as a word, but
+    // those ids always have names.
+    char made[1 + kLongestInt];
+    std::string_view name = known;
+    if (name.empty()) {
+        made[0] = 'T';
+        name = std::string_view(made, size_t(PutInt(made + 1, nameId) - made));
     }
-    const uint32_t ranges = uint32_t((count + kObjectsPerRange - 1) / kObjectsPerRange);
-    // Range r is formatted in slot r % slots, once the range slots before it
-    // has been taken from there.
-    const uint32_t slots = uint32_t(std::min<size_t>(2 * helpers, ranges));
-    while (fFragments.size() < slots) fFragments.push_back(std::make_unique<TXMLFragmentWriter>(*this));
-    for (uint32_t i = 0; i < slots; ++i) fFragments[i]->StartFragment(*this);
-
-    // The threads meet on atomics: a wait costs a sleep only when the other
-    // side is really behind, and no one wakes threads that have nothing to do.
-    constexpr uint32_t kFailed = UINT32_MAX;
-    struct alignas(64) TSlot {
-        std::atomic<uint32_t> done{0};  // the range formatted here, plus one
-    };
-    std::unique_ptr<TSlot[]> slotState(new TSlot[slots]);
-    alignas(64) std::atomic<uint32_t> next{0};
-    alignas(64) std::atomic<uint32_t> taken{0};
-    std::atomic<bool> stop{false};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-
-    // Every range taken from next ends with its slot marked done or failed,
-    // so that the loop below never waits for a range that no one makes.
-    auto help = [&] {
-        for (;;) {
-            const uint32_t range = next.fetch_add(1);
-            if (range >= ranges) return;
-            for (uint32_t seen = taken.load(); seen + slots <= range && !stop.load(); seen = taken.load())
-                taken.wait(seen);
-            uint32_t result = kFailed;
-            if (!stop.load()) {
-                try {
-                    TXMLWriter& writer = *fFragments[range % slots];
-                    writer.fOut.Clear();
-                    const size_t first = size_t(range) * kObjectsPerRange;
-                    writer.TProjectFileWriter::WriteObjects(objects + first, std::min(kObjectsPerRange, count - first));
-                    result = range + 1;
-                } catch (...) {
-                    std::lock_guard<std::mutex> lock(failureMutex);
-                    failure = std::current_exception();
-                    stop.store(true);
-                }
-            }
-            TSlot& slot = slotState[range % slots];
-            slot.done.store(result);
-            slot.done.notify_one();
-            if (result == kFailed) return;
-        }
-    };
-
-    TTaskGroup threads;
-    auto finish = [&] {
-        stop.store(true);
-        taken.fetch_add(slots);
-        taken.notify_all();
-        threads.Wait();
-    };
-    for (size_t i = 0; i < std::min<size_t>(helpers, ranges); ++i)
-        if (!threads.Start(help)) break;
-    if (!threads.GetStarted()) {
-        // No thread to be had: written in line after all.
-        TProjectFileWriter::WriteObjects(objects, count);
-        return;
+    if (nameId < 0 || nameId >= kCachedNames) {
+        fOddName.assign(name);
+        fOddName.append(kNamePadding, '\0');
+        return std::string_view(fOddName.data(), name.size());
     }
-    try {
-        for (uint32_t range = 0; range < ranges; ++range) {
-            TSlot& slot = slotState[range % slots];
-            uint32_t done = slot.done.load();
-            for (; done != range + 1 && done != kFailed; done = slot.done.load()) slot.done.wait(done);
-            if (done == kFailed) break;
-            TakePiece(fFragments[range % slots]->fOut);
-            taken.fetch_add(1);
-            taken.notify_all();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    if (failure) std::rethrow_exception(failure);
+    if (fNameRefs.size() <= size_t(nameId)) fNameRefs.resize(size_t(nameId) + 1);
+    TNameRef& ref = fNameRefs[size_t(nameId)];
+    ref.at = uint32_t(fNameText.size());
+    ref.length = uint32_t(name.size());
+    fNameText.append(name);
+    fNameText.append(kNamePadding, '\0');
+    return std::string_view(fNameText.data() + ref.at, ref.length);
 }
 
 void TXMLWriter::Indent() {
@@ -180,12 +177,14 @@ void TXMLWriter::Indent() {
     if (fOut.GetLength() >= kDrainSize) Drain();
     // Every element starts here: keep room ahead so that the appends of one
     // element rarely grow the buffer.
-    MakeRoom(64u << 10);
+    constexpr size_t kTabs = 16;
     const size_t depth = fOpen.size();
-    MakeRoom(depth);
-    uint8_t* at = fOut.GetData() + fOut.GetLength();
-    std::memset(at, '\t', depth);
-    fOut.SetLength(fOut.GetLength() + depth);
+    char* at = Room(std::max<uint64_t>(64u << 10, depth + kTabs));
+    if (depth <= kTabs)
+        std::memcpy(at, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", kTabs);
+    else
+        std::memset(at, '\t', depth);
+    Done(at + depth);
 }
 
 void TXMLWriter::MakeRoom(uint64_t n) {
@@ -195,69 +194,99 @@ void TXMLWriter::MakeRoom(uint64_t n) {
 }
 
 void TXMLWriter::AppendName(int32_t nameId) {
-    // Ids 1 to 99 always have their generic word (or the placeholder).
-    const std::string_view name = GetXMLNameView(nameId);
-    if (!name.empty()) {
-        fOut.Append(name.data(), name.size());
-        return;
-    }
-    // "T" and the number: the readers take such a name for the id itself.
-    // Ids below 10 would give a two-letter name that reads as a word, but
-    // those ids always have names.
-    fOut.AppendByte('T');
-    AppendInt(nameId);
+    const std::string_view name = Name(nameId);
+    Done(PutName(Room(name.size() + kNamePadding), name));
 }
 
 void TXMLWriter::AppendElementName(const TOpen& open) {
-    if (!open.literal.empty())
-        fOut.Append(open.literal.data(), open.literal.size());
-    else
+    if (open.literal >= 0) {
+        const std::string& literal = fLiterals[size_t(open.literal)];
+        fOut.Append(literal.data(), literal.size());
+    } else {
         AppendName(open.nameId);
+    }
+}
+
+void TXMLWriter::AppendEscaped(const char* text) {
+    for (;;) {
+        const char* stop = text;
+        while (!kStop.stop[uint8_t(*stop)]) ++stop;
+        const size_t run = size_t(stop - text);
+        char* at = Room(run + 6);
+        std::memcpy(at, text, run);
+        at += run;
+        if (*stop == 0) {
+            Done(at);
+            return;
+        }
+        Done(PutEntity(at, *stop));
+        text = stop + 1;
+    }
 }
 
 void TXMLWriter::AppendEscaped(const char* text, size_t length) {
-    const char* run = text;
     const char* end = text + length;
-    for (const char* p = text; p < end; ++p) {
-        const char* entity = nullptr;
-        switch (*p) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
+    while (text < end) {
+        const char* stop = text;
+        while (stop < end && (!kStop.stop[uint8_t(*stop)] || *stop == 0)) ++stop;
+        const size_t run = size_t(stop - text);
+        char* at = Room(run + 6);
+        std::memcpy(at, text, run);
+        at += run;
+        if (stop == end) {
+            Done(at);
+            return;
         }
-        fOut.Append(run, uint64_t(p - run));
-        fOut.Append(entity, std::strlen(entity));
-        run = p + 1;
+        Done(PutEntity(at, *stop));
+        text = stop + 1;
     }
-    fOut.Append(run, uint64_t(end - run));
 }
 
-void TXMLWriter::AppendInt(int32_t value) {
-    // Straight into the buffer: "-2147483648" is the longest.
-    constexpr size_t kLongest = 11;
-    MakeRoom(kLongest);
-    char* at = reinterpret_cast<char*>(fOut.GetData() + fOut.GetLength());
-    char* end = std::to_chars(at, at + kLongest, value).ptr;
-    fOut.SetLength(fOut.GetLength() + uint64_t(end - at));
+namespace {
+
+// ' name="', the start of every attribute; at has room for the padded name
+// and three bytes.
+char* PutAttributeStart(char* at, std::string_view name) {
+    *at++ = ' ';
+    at = PutName(at, name);
+    at[0] = '=';
+    at[1] = '"';
+    return at + 2;
 }
 
-void TXMLWriter::AppendFloat(float value) {
-    // Six decimals, the text "%f" gives, without the locale look-ups.
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, double(value), std::chars_format::fixed, 6);
-    if (result.ec != std::errc()) {
-        int n = std::snprintf(buf, sizeof buf, "%f", double(value));
-        result.ptr = buf + std::clamp(n, 0, int(sizeof buf) - 1);
-    }
-    fOut.Append(buf, uint64_t(result.ptr - buf));
-}
+}  // namespace
 
 void TXMLWriter::AttributeStart(int32_t nameId) {
-    fOut.AppendByte(' ');
-    AppendName(nameId);
-    fOut.Append("=\"", 2);
+    const std::string_view name = Name(nameId);
+    Done(PutAttributeStart(Room(name.size() + kNamePadding + 3), name));
+}
+
+void TXMLWriter::IntAttribute(int32_t nameId, int32_t value) {
+    const std::string_view name = Name(nameId);
+    char* at = PutInt(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestInt), name), value);
+    *at = '"';
+    Done(at + 1);
+}
+
+void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
+    const std::string_view name = Name(nameId);
+    char* at = PutAttributeStart(Room(name.size() + kNamePadding + 5), name);
+    at[0] = value ? 'T' : 'F';
+    at[1] = '"';
+    Done(at + 2);
+}
+
+void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
+    const std::string_view name = Name(nameId);
+    char* at = PutFloat(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestFloat), name), value);
+    *at = '"';
+    Done(at + 1);
+}
+
+void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
+    AttributeStart(nameId);
+    AppendEscaped(text);
+    fOut.AppendByte('"');
 }
 
 void TXMLWriter::PrepareChild() {
@@ -270,9 +299,11 @@ void TXMLWriter::PrepareChild() {
 void TXMLWriter::BeginElement(int32_t nameId) {
     PrepareChild();
     Indent();
-    fOut.AppendByte('<');
-    AppendName(nameId);
-    fOpen.push_back(TOpen{nameId, std::string()});
+    const std::string_view name = Name(nameId);
+    char* at = Room(name.size() + kNamePadding + 1);
+    *at++ = '<';
+    Done(PutName(at, name));
+    fOpen.push_back(TOpen{nameId, -1});
     fTagOpen = true;
 }
 
@@ -280,7 +311,8 @@ void TXMLWriter::BeginNamedElement(const char* name) {
     PrepareChild();
     Indent();
     fOut.AppendByte('<');
-    fOpen.push_back(TOpen{-1, std::string(name && *name ? name : "_")});
+    fLiterals.emplace_back(name && *name ? name : "_");
+    fOpen.push_back(TOpen{-1, int32_t(fLiterals.size() - 1)});
     AppendElementName(fOpen.back());
     fTagOpen = true;
 }
@@ -298,34 +330,49 @@ void TXMLWriter::CloseStartTag(bool hasChildren) {
         return;
     }
     fOut.Append("/>\n", 3);
+    if (fOpen.back().literal >= 0) fLiterals.pop_back();
     fOpen.pop_back();
 }
 
 void TXMLWriter::EndElement(int32_t nameId) {
     if (fOpen.empty()) return;
     if (fTagOpen) {
-        fTagOpen = false;
-        fOut.Append("/>\n", 3);
-        fOpen.pop_back();
+        CloseStartTag(false);
         return;
     }
     // The element that is open is closed whatever id the caller names, so
     // that the text stays well-formed.
-    TOpen open = std::move(fOpen.back());
+    const TOpen open = fOpen.back();
     fOpen.pop_back();
     Indent();
-    fOut.Append("</", 2);
-    AppendElementName(open);
-    fOut.Append(">\n", 2);
+    if (open.literal >= 0) {
+        fOut.Append("</", 2);
+        AppendElementName(open);
+        fOut.Append(">\n", 2);
+        fLiterals.pop_back();
+        return;
+    }
+    EndTag(open.nameId);
+}
+
+void TXMLWriter::EndTag(int32_t nameId) {
+    const std::string_view name = Name(nameId);
+    char* at = Room(name.size() + kNamePadding + 4);
+    at[0] = '<';
+    at[1] = '/';
+    at = PutName(at + 2, name);
+    at[0] = '>';
+    at[1] = '\n';
+    Done(at + 2);
 }
 
 // ---------------------------------------------------------------- attributes
 
 void TXMLWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text) {
     if (!fTagOpen) return;
-    std::string utf8 = ToUTF8(text);
+    ToUTF8(text, fUtf8);
     AttributeStart(nameId);
-    AppendEscaped(utf8.data(), utf8.size());
+    AppendEscaped(fUtf8.data(), fUtf8.size());
     fOut.AppendByte('"');
 }
 
@@ -333,31 +380,23 @@ void TXMLWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) { 
 
 void TXMLWriter::WriteBoolAttribute(int32_t nameId, bool value) {
     if (!fTagOpen) return;
-    AttributeStart(nameId);
-    fOut.Append(value ? "T\"" : "F\"", 2);
+    BoolAttribute(nameId, value);
 }
 
 void TXMLWriter::WriteFloatAttribute(int32_t nameId, float value) {
     if (!fTagOpen) return;
-    AttributeStart(nameId);
-    AppendFloat(value);
-    fOut.AppendByte('"');
+    FloatAttribute(nameId, value);
 }
 
 void TXMLWriter::WriteIntAttribute(int32_t nameId, int32_t value) {
     if (!fTagOpen) return;
-    AttributeStart(nameId);
-    AppendInt(value);
-    fOut.AppendByte('"');
+    IntAttribute(nameId, value);
 }
 
 void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) {
     if (!fTagOpen) return;
-    AttributeStart(nameId);
     // The stored bytes up to the terminating zero.
-    const char* bytes = text.CStr();
-    AppendEscaped(bytes, std::strlen(bytes));
-    fOut.AppendByte('"');
+    TextAttribute(nameId, text.CStr());
 }
 
 // ---------------------------------------------------------------- lists and composites
@@ -365,69 +404,54 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
     PrepareChild();
     Indent();
-    fOut.AppendByte('<');
-    AppendName(nameId);
+    const std::string_view name = Name(nameId);
+    char* at = Room(name.size() + kNamePadding + 4);
+    *at++ = '<';
+    at = PutName(at, name);
     if (empty) {
-        fOut.Append("/>\n", 3);
+        std::memcpy(at, "/>\n", 3);
+        Done(at + 3);
         return;
     }
-    fOut.Append(">\n", 2);
-    fOpen.push_back(TOpen{nameId, std::string()});
+    at[0] = '>';
+    at[1] = '\n';
+    Done(at + 2);
+    fOpen.push_back(TOpen{nameId, -1});
 }
 
 void TXMLWriter::EndListElement(int32_t nameId) {
     fOpen.pop_back();
     Indent();
-    fOut.Append("</", 2);
-    AppendName(nameId);
-    fOut.Append(">\n", 2);
+    EndTag(nameId);
 }
 
 void TXMLWriter::ChildStart(int32_t childNameId) {
     Indent();
-    fOut.AppendByte('<');
-    AppendName(childNameId);
+    const std::string_view name = Name(childNameId);
+    char* at = Room(name.size() + kNamePadding + 1);
+    *at++ = '<';
+    Done(PutName(at, name));
 }
 
 void TXMLWriter::ChildEnd() { fOut.Append("/>\n", 3); }
 
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
-    AttributeStart(kNamePath);
-    AppendEscaped(sprite.GetPath().CStr(), std::strlen(sprite.GetPath().CStr()));
-    fOut.AppendByte('"');
-    AttributeStart(kNameName);
-    AppendEscaped(sprite.GetName().CStr(), std::strlen(sprite.GetName().CStr()));
-    fOut.AppendByte('"');
-    AttributeStart(kNameX);
-    AppendInt(position.x);
-    fOut.AppendByte('"');
-    AttributeStart(kNameY);
-    AppendInt(position.y);
-    fOut.AppendByte('"');
-    AttributeStart(kNamePause);
-    AppendInt(sprite.GetPause());
-    fOut.AppendByte('"');
-    AttributeStart(kWordType);
-    AppendInt(sprite.GetFlags());
-    fOut.AppendByte('"');
+    TextAttribute(kNamePath, sprite.GetPath().CStr());
+    TextAttribute(kNameName, sprite.GetName().CStr());
+    IntAttribute(kNameX, position.x);
+    IntAttribute(kNameY, position.y);
+    IntAttribute(kNamePause, sprite.GetPause());
+    IntAttribute(kWordType, sprite.GetFlags());
 }
 
 void TXMLWriter::RectAttributes(const TRect& rect) {
     // Right and bottom are the last column and row: x + w - 1, y + h - 1,
     // computed with wraparound rather than overflow.
-    AttributeStart(kWordLeft);
-    AppendInt(rect.x);
-    fOut.AppendByte('"');
-    AttributeStart(kWordTop);
-    AppendInt(rect.y);
-    fOut.AppendByte('"');
-    AttributeStart(kWordRight);
-    AppendInt(int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
-    fOut.AppendByte('"');
-    AttributeStart(kWordBottom);
-    AppendInt(int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
-    fOut.AppendByte('"');
+    IntAttribute(kWordLeft, rect.x);
+    IntAttribute(kWordTop, rect.y);
+    IntAttribute(kWordRight, int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
+    IntAttribute(kWordBottom, int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
 }
 
 void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
@@ -435,8 +459,7 @@ void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     BeginListElement(nameId, false);
     for (int64_t i = 0; i < list.count; ++i) {
         ChildStart(kWordValue);
-        AttributeStart(kWordValue);
-        fOut.Append(list.Get(i) ? "T\"" : "F\"", 2);
+        BoolAttribute(kWordValue, list.Get(i));
         ChildEnd();
     }
     EndListElement(nameId);
@@ -447,15 +470,9 @@ void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
     BeginListElement(nameId, false);
     for (const TTextItem& item : list) {
         ChildStart(kNameText);
-        AttributeStart(kNameTextUpper);
-        AppendEscaped(item.text.CStr(), std::strlen(item.text.CStr()));
-        fOut.AppendByte('"');
-        AttributeStart(kNamePath);
-        AppendEscaped(item.path.CStr(), std::strlen(item.path.CStr()));
-        fOut.AppendByte('"');
-        AttributeStart(kNameInt);
-        AppendInt(item.languageId);
-        fOut.AppendByte('"');
+        TextAttribute(kNameTextUpper, item.text.CStr());
+        TextAttribute(kNamePath, item.path.CStr());
+        IntAttribute(kNameInt, item.languageId);
         ChildEnd();
     }
     EndListElement(nameId);
@@ -466,9 +483,7 @@ void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     if (list.empty()) return;
     for (float v : list) {
         ChildStart(kWordFloat);
-        AttributeStart(kWordValue);
-        AppendFloat(v);
-        fOut.AppendByte('"');
+        FloatAttribute(kWordValue, v);
         ChildEnd();
     }
     EndListElement(nameId);
@@ -479,9 +494,7 @@ void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     if (list.empty()) return;
     for (int32_t v : list) {
         ChildStart(kNameInt);
-        AttributeStart(kWordValue);
-        AppendInt(v);
-        fOut.AppendByte('"');
+        IntAttribute(kWordValue, v);
         ChildEnd();
     }
     EndListElement(nameId);
@@ -492,12 +505,8 @@ void TXMLWriter::WritePointList(int32_t nameId, const TPointList& list) {
     if (list.empty()) return;
     for (const TPoint& p : list) {
         ChildStart(kWordPoint);
-        AttributeStart(kNameX);
-        AppendInt(p.x);
-        fOut.AppendByte('"');
-        AttributeStart(kNameY);
-        AppendInt(p.y);
-        fOut.AppendByte('"');
+        IntAttribute(kNameX, p.x);
+        IntAttribute(kNameY, p.y);
         ChildEnd();
     }
     EndListElement(nameId);
@@ -508,9 +517,7 @@ void TXMLWriter::WritePathList(int32_t nameId, const TStringList& list) {
     if (list.empty()) return;
     for (const TCountedString& s : list) {
         ChildStart(kWordString);
-        AttributeStart(kWordValue);
-        AppendEscaped(s.CStr(), std::strlen(s.CStr()));
-        fOut.AppendByte('"');
+        TextAttribute(kWordValue, s.CStr());
         ChildEnd();
     }
     EndListElement(nameId);
@@ -538,6 +545,24 @@ void TXMLWriter::WriteRectList(int32_t nameId, const TRectList& list) {
     EndListElement(nameId);
 }
 
+void TXMLWriter::WriteLink(int32_t nameId, const TLink& link) {
+    PrepareChild();
+    ChildStart(nameId);
+    BoolAttribute(kNameParentLink, link.IsParentLink());
+    IntAttribute(kNameId, link.key.id);
+    IntAttribute(kNameTableId, link.key.tableId);
+    BoolAttribute(kNameLinkAny, link.IsLinkAny());
+    ChildEnd();
+}
+
+void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
+    BeginListElement(nameId, false);
+    for (const TLink& link : list) WriteLink(kNameLink, link);
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) { WriteObjectsTo(objects, count, this); }
+
 void TXMLWriter::WriteSprite(int32_t nameId, const TSprite& sprite) {
     PrepareChild();
     ChildStart(nameId);
@@ -555,12 +580,8 @@ void TXMLWriter::WriteRect(int32_t nameId, const TRect& rect) {
 void TXMLWriter::WritePoint(int32_t nameId, const TPoint& point) {
     PrepareChild();
     ChildStart(nameId);
-    AttributeStart(kNameX);
-    AppendInt(point.x);
-    fOut.AppendByte('"');
-    AttributeStart(kNameY);
-    AppendInt(point.y);
-    fOut.AppendByte('"');
+    IntAttribute(kNameX, point.x);
+    IntAttribute(kNameY, point.y);
     ChildEnd();
 }
 
@@ -642,15 +663,6 @@ void TXMLFileWriter::Drain() {
     if (!CanPassOn()) return;
     PassOn(fOut);
     fOut.Clear();
-}
-
-void TXMLFileWriter::TakePiece(const TMemoryBuffer& piece) {
-    if (!CanPassOn()) {
-        TXMLWriter::TakePiece(piece);
-        return;
-    }
-    Drain();
-    PassOn(piece);
 }
 
 bool TXMLFileWriter::Finish() {

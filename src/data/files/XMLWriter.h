@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/MemoryBuffer.h"
@@ -17,43 +18,35 @@ public:
     TXMLWriter();
     ~TXMLWriter() override = default;
 
-    void BeginElement(int32_t nameId) override;
-    void BeginParentElement(int32_t nameId) override;
-    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) override;
-    void WriteBoolAttribute(int32_t nameId, bool value) override;
-    void WriteFloatAttribute(int32_t nameId, float value) override;
-    void WriteIntAttribute(int32_t nameId, int32_t value) override;
-    void WriteTextAttribute(int32_t nameId, const TCountedString& text) override;
-    void CloseStartTag(bool hasChildren) override;
-    void EndElement(int32_t nameId) override;
-    void WriteBoolList(int32_t nameId, const TBoolList& list) override;
-    void WriteTextList(int32_t nameId, const TTextList& list) override;
-    void WriteFloatList(int32_t nameId, const TFloatList& list) override;
-    void WriteIntList(int32_t nameId, const TIntList& list) override;
-    void WritePointList(int32_t nameId, const TPointList& list) override;
-    void WritePathList(int32_t nameId, const TStringList& list) override;
-    void WriteSpriteList(int32_t nameId, const TSpriteList& list) override;
-    void WriteRectList(int32_t nameId, const TRectList& list) override;
-    void WriteSprite(int32_t nameId, const TSprite& sprite) override;
-    void WriteRect(int32_t nameId, const TRect& rect) override;
-    void WritePoint(int32_t nameId, const TPoint& point) override;
-    void WritePathAttribute(int32_t nameId, const std::wstring& path) override;
-    void BeginNamedElement(const char* name) override;
-    // A long run is cut into ranges of objects that helper threads format
-    // into writers of their own at this writer's depth, while this thread
-    // takes the finished ranges in order (TakePiece). The text is the one
-    // the calls in order give, since each object's Write closes every
-    // element it opens.
+    // Final, so that WriteObjects reaches them by direct calls.
+    void BeginElement(int32_t nameId) final;
+    void BeginParentElement(int32_t nameId) final;
+    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) final;
+    void WriteBoolAttribute(int32_t nameId, bool value) final;
+    void WriteFloatAttribute(int32_t nameId, float value) final;
+    void WriteIntAttribute(int32_t nameId, int32_t value) final;
+    void WriteTextAttribute(int32_t nameId, const TCountedString& text) final;
+    void CloseStartTag(bool hasChildren) final;
+    void EndElement(int32_t nameId) final;
+    void WriteBoolList(int32_t nameId, const TBoolList& list) final;
+    void WriteTextList(int32_t nameId, const TTextList& list) final;
+    void WriteFloatList(int32_t nameId, const TFloatList& list) final;
+    void WriteIntList(int32_t nameId, const TIntList& list) final;
+    void WritePointList(int32_t nameId, const TPointList& list) final;
+    void WritePathList(int32_t nameId, const TStringList& list) final;
+    void WriteSpriteList(int32_t nameId, const TSpriteList& list) final;
+    void WriteRectList(int32_t nameId, const TRectList& list) final;
+    void WriteSprite(int32_t nameId, const TSprite& sprite) final;
+    void WriteRect(int32_t nameId, const TRect& rect) final;
+    void WritePoint(int32_t nameId, const TPoint& point) final;
+    void WritePathAttribute(int32_t nameId, const std::wstring& path) final;
+    void BeginNamedElement(const char* name) final;
+    void WriteLink(int32_t nameId, const TLink& link) final;
+    void WriteLinkList(int32_t nameId, const TLinkList& list) final;
+    // The objects' elements through this class's own calls.
     void WriteObjects(TQuillmoranObject* const* objects, size_t count) override;
 
 protected:
-    struct TFragmentOf {
-        const TXMLWriter& outer;
-    };
-    // A writer of text that goes on from outer's current depth, with no
-    // declaration: the helper threads of WriteObjects format into these.
-    explicit TXMLWriter(TFragmentOf fragment);
-
     // Closes every element still open, so that the text is well-formed even
     // when the writing code stopped half-way, then compresses and scrambles
     // as the flags ask.
@@ -61,43 +54,72 @@ protected:
     // Called at an element's start once the text in memory has grown past a
     // drain size: a writer that can pass it on empties the buffer.
     virtual void Drain() {}
-    // Takes the text of a range that WriteObjects formatted apart; it goes
-    // on from the text in fOut. Appended by default.
-    virtual void TakePiece(const TMemoryBuffer& piece);
-
     TMemoryBuffer fOut;
 
 private:
     struct TOpen {
         int32_t nameId;
-        std::string literal;  // elements begun by a literal name
+        int32_t literal;  // index into fLiterals for an element begun by a literal name, else -1
+    };
+    // Where a name's text sits in fNameText; length 0 until first used.
+    struct TNameRef {
+        uint32_t at = 0;
+        uint32_t length = 0;
     };
 
+    // Room for n more bytes at the end of fOut: where to put them. Every
+    // piece of text is put through a pointer into the room its call asked
+    // for, then the length is set once (Done), so that a number or a name
+    // costs no more than its bytes.
+    char* Room(uint64_t n) {
+        if (fOut.GetCapacity() - fOut.GetLength() < n) MakeRoom(n);
+        return reinterpret_cast<char*>(fOut.GetData()) + fOut.GetLength();
+    }
+    void Done(const char* end) { fOut.SetLength(uint64_t(end - reinterpret_cast<const char*>(fOut.GetData()))); }
+    // A name's text, looked up once per writer: kNamePadding readable bytes
+    // follow every name, so that a short one is copied in one fixed move.
+    std::string_view Name(int32_t nameId) {
+        if (uint32_t(nameId) < fNameRefs.size()) {
+            const TNameRef ref = fNameRefs[nameId];
+            if (ref.length) return std::string_view(fNameText.data() + ref.at, ref.length);
+        }
+        return CacheName(nameId);
+    }
+    std::string_view CacheName(int32_t nameId);
+
     void Indent();
-    // Room for n more bytes in fOut.
     void MakeRoom(uint64_t n);
     void AppendName(int32_t nameId);
     void AppendElementName(const TOpen& open);
+    // Up to the text's terminating zero.
+    void AppendEscaped(const char* text);
     void AppendEscaped(const char* text, size_t length);
-    void AppendInt(int32_t value);
-    void AppendFloat(float value);
+    // ' name="' then the value's text and '"'.
+    void IntAttribute(int32_t nameId, int32_t value);
+    void BoolAttribute(int32_t nameId, bool value);
+    void FloatAttribute(int32_t nameId, float value);
+    void TextAttribute(int32_t nameId, const char* text);
     void AttributeStart(int32_t nameId);
     // A start tag still open gets its '>' because a child follows.
     void PrepareChild();
     void BeginListElement(int32_t nameId, bool empty);
     void EndListElement(int32_t nameId);
+    // "</name>" and the line's end.
+    void EndTag(int32_t nameId);
     void ChildStart(int32_t childNameId);
     void ChildEnd();
     void SpriteAttributes(const TSprite& sprite);
     void RectAttributes(const TRect& rect);
 
-    // Sets a fragment writer up to go on from outer's depth, empty.
-    void StartFragment(const TXMLWriter& outer);
-
     std::vector<TOpen> fOpen;
+    std::vector<std::string> fLiterals;
     bool fTagOpen = false;
-    // The fragment writers of WriteObjects, kept for the next large table.
-    std::vector<std::unique_ptr<TXMLWriter>> fFragments;
+    std::vector<TNameRef> fNameRefs;
+    std::string fNameText;
+    // A name kept apart from the cache (ids outside its range).
+    std::string fOddName;
+    // The UTF-8 form of a wide text being written.
+    std::string fUtf8;
 };
 
 // Writes into memory; GetOutputBuffer holds the UTF-8 text after Finish.
@@ -131,7 +153,6 @@ protected:
     // held whole in memory and never copied as its buffer grows. Compressed
     // or scrambled output is encoded whole at the end.
     void Drain() override;
-    void TakePiece(const TMemoryBuffer& piece) override;
 
 private:
     // Plain text to a file that is open: written as it comes.

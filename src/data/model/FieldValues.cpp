@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "data/model/DataLog.h"
 #include "data/files/ProjectFileWriter.h"
+#include "data/model/ObjectWriting.h"
 #include "base/ByteText.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QuillmoranObject.h"
@@ -42,19 +43,10 @@ bool TLink::Equals(const TLink& other) const {
     return key.Equals(other.key) && fieldId == other.fieldId && IsParentLink() == other.IsParentLink();
 }
 
-void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const {
-    writer->BeginElement(nameId);
-    writer->WriteBoolAttribute(kNameParentLink, IsParentLink());
-    writer->WriteIntAttribute(kNameId, key.id);
-    writer->WriteIntAttribute(kNameTableId, key.tableId);
-    writer->WriteBoolAttribute(kNameLinkAny, IsLinkAny());
-    writer->CloseStartTag(false);
-}
+void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const { writer->WriteLink(nameId, *this); }
 
 void WriteLinkList(TProjectFileWriter* writer, int32_t nameId, const TLinkList& list) {
-    writer->BeginParentElement(nameId);
-    for (const TLink& link : list) link.Write(writer, kNameLink);
-    writer->EndElement(nameId);
+    writer->WriteLinkList(nameId, list);
 }
 
 // ---------------------------------------------------------------- TBoolList
@@ -624,35 +616,10 @@ void ParseAttributeValue(const char* first, const char* last, int32_t code, void
 }
 
 void WriteValueAttribute(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot) {
-    void* s = Mutable(slot);
-    switch (code) {
-    case kFieldBool: writer->WriteBoolAttribute(nameId, GetBoolValue(s)); break;
-    case kFieldInt: writer->WriteIntAttribute(nameId, GetIntValue(s)); break;
-    case kFieldString: writer->WriteTextAttribute(nameId, GetStringValue(s)); break;
-    case kFieldPath: writer->WriteTextAttribute(nameId, GetPathValue(s)); break;
-    case kFieldFloat: writer->WriteFloatAttribute(nameId, GetFloatValue(s)); break;
-    default: break;
-    }
+    WriteValueAttributeTo(writer, code, nameId, Mutable(slot));
 }
 
 bool WriteValueElement(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot) {
-    void* s = Mutable(slot);
-    switch (code) {
-    case kFieldRectList: writer->WriteRectList(nameId, GetRectListValue(s)); break;
-    case kFieldSpriteList: writer->WriteSpriteList(nameId, GetSpriteListValue(s)); break;
-    case kFieldPointList: writer->WritePointList(nameId, GetPointListValue(s)); break;
-    case kFieldStringList: writer->WritePathList(nameId, GetStringListValue(s)); break;
-    case kFieldPathList: writer->WritePathList(nameId, GetPathListValue(s)); break;
-    case kFieldIntList: writer->WriteIntList(nameId, GetIntListValue(s)); break;
-    case kFieldFloatList: writer->WriteFloatList(nameId, GetFloatListValue(s)); break;
-    case kFieldPoint: writer->WritePoint(nameId, GetPointValue(s)); break;
-    case kFieldRect: writer->WriteRect(nameId, GetRectValue(s)); break;
-    case kFieldSprite: writer->WriteSprite(nameId, GetSpriteValue(s)); break;
-    case kFieldLink: GetLinkValue(s).Write(writer, nameId); break;
-    case kFieldLinkList: WriteLinkList(writer, nameId, GetLinkListValue(s)); break;
-    case kFieldTextList: writer->WriteTextList(nameId, GetTextListValue(s)); break;
-    case kFieldBoolList: writer->WriteBoolList(nameId, GetBoolListValue(s)); break;
-    default: break;
-    }
+    WriteValueElementTo(writer, code, nameId, Mutable(slot));
     return true;
 }

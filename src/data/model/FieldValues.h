@@ -44,6 +44,10 @@ enum TFieldType : int32_t {
     kFieldBoolList = 20,
 };
 
+// Simple values, which the XML form writes as attributes of their object's
+// element; every other value is a child element.
+constexpr bool IsAttributeValueType(int32_t code) { return code >= kFieldBool && code <= kFieldFloat; }
+
 // The value of a link field: the target's key, the id of the field holding
 // the link (the back-link registry is keyed by it) and two flags.
 struct TLink {

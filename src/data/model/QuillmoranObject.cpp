@@ -1,4 +1,5 @@
 #include "data/model/QuillmoranObject.h"
+#include "data/model/ObjectWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -889,20 +890,7 @@ void TQuillmoranObject::CopyFieldsFrom(const TQuillmoranObject* source, bool tak
 
 // ---------------------------------------------------------------- writing
 
-bool TQuillmoranObject::Write(TProjectFileWriter* writer) {
-    if (!writer || !fTypeGroup) return false;
-    int32_t nameId = fTypeGroup->GetNameId();
-    writer->BeginElement(nameId);
-    writer->WriteTextAttribute(kNameName, fName);
-    writer->WriteIntAttribute(kNameId, fObjectId);
-    writer->WriteIntAttribute(kNameOrder, fOrder);
-    writer->WriteIntAttribute(kNameLastModified, GetLastModified());
-    if (!WriteFields(kPassAttributes, writer, nullptr, nullptr)) return false;
-    writer->CloseStartTag(true);
-    if (!WriteFields(kPassElements, writer, nullptr, nullptr)) return false;
-    writer->EndElement(nameId);
-    return true;
-}
+bool TQuillmoranObject::Write(TProjectFileWriter* writer) { return writer && WriteObjectTo(*this, writer); }
 
 bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
                                     std::vector<TFieldDifference>* differences) {
@@ -913,20 +901,14 @@ bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, co
         if (fName.Differs(other->fName))
             differences->push_back(TFieldDifference{-1, fName.ToWide(), other->fName.ToWide()});
     }
+    if (pass == kPassAttributes || pass == kPassElements) {
+        WriteFieldsTo(*this, writer, pass == kPassAttributes);
+        return true;
+    }
     for (const TDataField* field : fTypeGroup->GetWriteList()) {
         void* slot = GetFieldData(*field);
         int32_t type = field->GetType();
         switch (pass) {
-        case kPassElements:
-            if (!WriteValueElement(writer, type, field->GetId(), slot)) {
-                if (LogAdmits(2)) {
-                    std::wstring name = GetXMLNameWide(field->GetId());
-                    LogMessage(2, L"Problem reading from field %s", name.c_str());
-                }
-                return false;
-            }
-            break;
-        case kPassAttributes: WriteValueAttribute(writer, type, field->GetId(), slot); break;
         case kPassReset: ResetValue(type, slot); break;
         case kPassDifferences: {
             const TDataField* otherField = other->fTypeGroup ? other->fTypeGroup->FindField(field->GetId()) : nullptr;

@@ -115,6 +115,8 @@ void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableI
 void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fFields.clear();
     fWriteList.clear();
+    fWriteByPass.clear();
+    fWriteElementsFrom = 0;
     fOwningInlineSteps.clear();
     fOwningDynamicSteps.clear();
     fInlineProbes.clear();
@@ -135,6 +137,9 @@ void TTypeGroup::Destroy() {
     fFields.shrink_to_fit();
     fWriteList.clear();
     fWriteList.shrink_to_fit();
+    fWriteByPass.clear();
+    fWriteByPass.shrink_to_fit();
+    fWriteElementsFrom = 0;
     fOwningInlineSteps.clear();
     fOwningInlineSteps.shrink_to_fit();
     fOwningDynamicSteps.clear();
@@ -171,6 +176,8 @@ void TTypeGroup::AddField(const TDataField& field) {
     // The write list points into the field list: a later collection
     // rebuilds it, and adding invalidates it.
     fWriteList.clear();
+    fWriteByPass.clear();
+    fWriteElementsFrom = 0;
 
     if (fDataSet) fDataSet->SetFieldIndexEntry(field.fId, fTableId, static_cast<int32_t>(fFields.size()));
 
@@ -240,6 +247,8 @@ bool TTypeGroup::ShouldWrite(const TProjectFileWriter* writer) const {
 
 void TTypeGroup::CollectWriteFields(bool savegame, bool linksOnly, bool withoutDynamic) {
     fWriteList.clear();
+    fWriteByPass.clear();
+    fWriteElementsFrom = 0;
     if (!IsSavedIn(savegame)) return;
     for (const TDataField& f : fFields) {
         if (linksOnly && f.fType != kFieldLink && f.fType != kFieldLinkList) continue;
@@ -247,6 +256,11 @@ void TTypeGroup::CollectWriteFields(bool savegame, bool linksOnly, bool withoutD
         if (withoutDynamic && f.fDynamic) continue;
         fWriteList.push_back(&f);
     }
+    for (const TDataField* f : fWriteList)
+        if (IsAttributeValueType(f->fType)) fWriteByPass.push_back(f);
+    fWriteElementsFrom = fWriteByPass.size();
+    for (const TDataField* f : fWriteList)
+        if (!IsAttributeValueType(f->fType)) fWriteByPass.push_back(f);
 }
 
 bool TTypeGroup::GetDisplayName(TQuillmoranObject* object, std::wstring& out) const {

@@ -190,6 +190,11 @@ public:
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
+    // The same fields in their order, those written as attributes (simple
+    // values) first, then those written as child elements from
+    // GetWriteElementsFrom on: each writing pass goes over its own.
+    const std::vector<const TDataField*>& GetWriteListByPass() const { return fWriteByPass; }
+    size_t GetWriteElementsFrom() const { return fWriteElementsFrom; }
     // The words to look at, of the same slots, in the same order.
     const std::vector<TReleaseProbe>& GetReleaseProbes(bool dynamic) const {
         return dynamic ? fDynamicProbes : fInlineProbes;
@@ -231,6 +236,8 @@ private:
 
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
+    std::vector<const TDataField*> fWriteByPass;
+    size_t fWriteElementsFrom = 0;
     std::vector<TSlotStep> fOwningInlineSteps;
     std::vector<TSlotStep> fOwningDynamicSteps;
     std::vector<TReleaseProbe> fInlineProbes;

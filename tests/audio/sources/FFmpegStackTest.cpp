@@ -34,9 +34,12 @@ std::atomic<int> gReceived{0};
 
 }  // namespace
 
-// Takes the place of FFmpeg's own for the code linked into this executable.
+// Takes the place of FFmpeg's own for the code linked into this executable
+// (the program's entry points open FFmpeg on first use, so the real one is
+// looked up in its library).
 extern "C" int avcodec_receive_frame(AVCodecContext* context, AVFrame* frame) {
-    static const auto real = reinterpret_cast<ReceiveFrame>(dlsym(RTLD_NEXT, "avcodec_receive_frame"));
+    static const auto real = reinterpret_cast<ReceiveFrame>(
+        dlsym(dlopen("libavcodec.so.59", RTLD_NOW | RTLD_LOCAL), "avcodec_receive_frame"));
     const int result = real(context, frame);
     // The caller's next callee (the conversion) gets the stack this frame
     // leaves behind.
