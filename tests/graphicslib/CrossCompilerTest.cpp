@@ -575,6 +575,9 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
         << "glslangValidator (glslang-tools) and spirv-val (spirv-tools) are needed";
     ScopedTempDir folder;
     int file = 0;
+    // The outside tools' runs go side by side once every text is written.
+    std::vector<TToolRun> runs;
+    std::vector<std::string> runWhat;
     for (const TOrdinaryShader& shader : kOrdinaryShaders) {
         const std::string vertex = shader.vertex ? shader.vertex : kPlainVertex;
         const std::string fragment = shader.fragment
@@ -602,8 +605,9 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
                         "glslangValidator -G -o '" + path + ".spv' '" + path + "' && spirv-val '" + path + ".spv'";
                 else
                     continue;
-                std::string output;
-                EXPECT_EQ(RunShell(command, &output), 0) << target << "\n" << output << text;
+                runs.push_back({command});
+                runWhat.push_back(std::string(shader.what) + (isFragment ? " ps, target " : " vs, target ") +
+                                  std::to_string(target) + "\n" + text);
                 if (target == kTargetHlsl3 || target == kTargetHlsl4) {
                     EXPECT_FALSE(TranslateGlslStage(vertex, fragment, isFragment, target, true, errors).empty())
                         << errors;
@@ -611,6 +615,8 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
             }
         }
     }
+    RunSideBySide(runs);
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].code, 0) << runs[i].output << runWhat[i];
 }
 
 TEST(CrossCompiler, WhatATargetCannotExpressIsRefusedByName) {
