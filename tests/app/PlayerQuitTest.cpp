@@ -112,89 +112,184 @@ const THostileGame kHostileGames[] = {
      true},
 };
 
+// One game played by the real program with user folders of its own, so
+// that several play side by side. seconds: from the quit request to the end,
+// -1 when it did not start or did not end within a minute (it was killed
+// then); status is its wait status.
+struct TPlayedGame {
+    ScopedTempDir home;
+    std::vector<std::string> args;
+    // The X display it shows its window on; empty: the test's own.
+    std::string display;
+    double seconds = -1;
+    int status = 0;
+
+    std::string DemoFolder() const { return home.OS("data/Quillmoran/Demo"); }
+    std::string Log() const { return ReadBytes(DemoFolder() + "/messages.log"); }
+};
+
 class PlayerQuit : public PlayerProgram, public ::testing::WithParamInterface<EQuitBy> {
 protected:
-    // Plays the game until it started and its hostile code took hold, asks
-    // it to end and answers the seconds until it ended (-1: it did not end
-    // within a minute and was killed); status is its wait status.
-    double PlayAndQuit(const std::vector<std::string>& args, EQuitBy by, const std::string& display, int& status) {
-        const std::string logPath = DemoFolder() + "/messages.log";
-        remove(logPath.c_str());
-        const pid_t pid = StartPlayer(args);
-        if (pid == 0) return -1;
-        const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Has(ReadBytes(logPath), "The game starts")) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return -1;
-            if (std::chrono::steady_clock::now() > started) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
+    // Plays the games at once, each until it started and its hostile code
+    // took hold (half a second after its start), asks each to end and
+    // measures, for each alone, the time from its request to its end.
+    static void PlayAndQuit(const std::vector<TPlayedGame*>& played, EQuitBy by) {
+        using Clock = std::chrono::steady_clock;
+        enum class EState { kStarting, kStarted, kAsked, kDone };
+        struct TRun {
+            TPlayedGame* game;
+            pid_t pid = 0;
+            EState state = EState::kStarting;
+            Clock::time_point since;
+        };
+        std::vector<TRun> runs;
+        for (TPlayedGame* game : played) {
+            mkdir(game->home.OS("data").c_str(), 0755);
+            mkdir(game->home.OS("run").c_str(), 0700);
+            remove((game->DemoFolder() + "/messages.log").c_str());
+            game->seconds = -1;
+            game->status = 0;
+            TRun run{game};
+            run.pid = StartWithFolders(*game);
+            run.state = run.pid ? EState::kStarting : EState::kDone;
+            run.since = Clock::now();
+            runs.push_back(run);
+        }
+        for (bool busy = true; busy;) {
+            busy = false;
+            for (TRun& run : runs) {
+                const Clock::time_point now = Clock::now();
+                switch (run.state) {
+                case EState::kStarting:
+                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
+                        run.state = EState::kDone;
+                    } else if (Has(run.game->Log(), "The game starts")) {
+                        run.state = EState::kStarted;
+                        run.since = now;
+                    } else if (now - run.since > std::chrono::seconds(60)) {
+                        kill(run.pid, SIGKILL);
+                        waitpid(run.pid, &run.game->status, 0);
+                        run.state = EState::kDone;
+                    }
+                    break;
+                case EState::kStarted:
+                    if (now - run.since < std::chrono::milliseconds(500)) break;
+                    run.since = Clock::now();
+                    if (by == EQuitBy::kSigterm) kill(run.pid, SIGTERM);
+                    if (by == EQuitBy::kSigint) kill(run.pid, SIGINT);
+                    if (by == EQuitBy::kWindowClosed) {
+                        EXPECT_TRUE(CloseWindowOf(run.game->display, run.pid)) << "the player shows no window";
+                    }
+                    run.state = EState::kAsked;
+                    break;
+                case EState::kAsked:
+                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
+                        run.game->seconds = std::chrono::duration<double>(now - run.since).count();
+                        run.state = EState::kDone;
+                    } else if (now - run.since > std::chrono::seconds(60)) {
+                        kill(run.pid, SIGKILL);
+                        waitpid(run.pid, &run.game->status, 0);
+                        run.state = EState::kDone;
+                    }
+                    break;
+                case EState::kDone: break;
+                }
+                busy = busy || run.state != EState::kDone;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const auto asked = std::chrono::steady_clock::now();
-        if (by == EQuitBy::kSigterm) kill(pid, SIGTERM);
-        if (by == EQuitBy::kSigint) kill(pid, SIGINT);
-        if (by == EQuitBy::kWindowClosed) {
-            EXPECT_TRUE(CloseWindowOf(display, pid)) << "the player shows no window";
+    }
+
+    // Starts qmplayer as StartPlayer does, with the game's user folders and
+    // display.
+    static pid_t StartWithFolders(const TPlayedGame& game) {
+        std::vector<std::string> own{"XDG_DATA_HOME=" + game.home.OS("data"), "XDG_RUNTIME_DIR=" + game.home.OS("run")};
+        if (!game.display.empty()) own.push_back("DISPLAY=" + game.display);
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e) {
+            bool replaced = false;
+            for (const std::string& o : own) replaced = replaced || std::strncmp(*e, o.c_str(), o.find('=') + 1) == 0;
+            if (!replaced) env.push_back(*e);
         }
-        if (!WaitForExit(pid, status, std::chrono::seconds(60))) return -1;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        for (std::string& o : own) env.push_back(o.data());
+        env.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
+        for (const std::string& a : game.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, QM_PLAYER_PATH, nullptr, nullptr, argv.data(), env.data()) != 0) return 0;
+        return pid;
     }
 };
 
 TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
     const EQuitBy by = GetParam();
-    // Closing a window needs one: a display of the test's own, where the
+    const size_t count = std::size(kHostileGames);
+    std::vector<ScopedTempDir> folders(count);
+    std::vector<TPlayedGame> played(count);
+    std::vector<std::unique_ptr<DebuggerStandIn>> tools(count);
+    // Closing a window needs one: each game a display of its own, where the
     // signals need none.
-    std::unique_ptr<TXServer> server;
-    std::unique_ptr<ScopedEnv> driver, x11;
+    std::vector<std::unique_ptr<TXServer>> servers;
+    std::unique_ptr<ScopedEnv> driver;
     if (by == EQuitBy::kWindowClosed) {
         ASSERT_EQ(system("command -v Xvfb >/dev/null"), 0) << "Xvfb (package xvfb) is missing";
-        server = std::make_unique<TXServer>();
-        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
         driver = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "x11");
-        x11 = std::make_unique<ScopedEnv>("DISPLAY", server->Display().c_str());
-    }
-    for (const THostileGame& hostile : kHostileGames) {
-        SCOPED_TRACE(std::string(hostile.name) + ", " + Name(by));
-        ScopedTempDir games;
-        const std::string game = DemoWithMainLoopLine(games, hostile.line);
-        ASSERT_FALSE(game.empty());
-        remove((DemoFolder() + "/config.ini").c_str());
-        std::vector<std::string> args{"-w"};
-        std::unique_ptr<DebuggerStandIn> tool;
-        if (hostile.networkFiles) {
-            tool = std::make_unique<DebuggerStandIn>();
-            ServeFolder(*tool, games.OS());
-            tool->SetMute("slow.txt");
-            args.insert(args.end(), {"-net", "-deb", "127.0.0.1:" + std::to_string(tool->Port())});
+        for (TPlayedGame& game : played) {
+            servers.push_back(std::make_unique<TXServer>());
+            game.display = servers.back()->Display();
+            ASSERT_FALSE(game.display.empty()) << "Xvfb did not start";
         }
-        args.push_back(game);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const THostileGame& hostile = kHostileGames[i];
+        SCOPED_TRACE(hostile.name);
+        const std::string game = DemoWithMainLoopLine(folders[i], hostile.line);
+        ASSERT_FALSE(game.empty());
+        played[i].args = {"-w"};
+        if (hostile.networkFiles) {
+            tools[i] = std::make_unique<DebuggerStandIn>();
+            ServeFolder(*tools[i], folders[i].OS());
+            tools[i]->SetMute("slow.txt");
+            played[i].args.insert(played[i].args.end(),
+                                  {"-net", "-deb", "127.0.0.1:" + std::to_string(tools[i]->Port())});
+        }
+        played[i].args.push_back(game);
         if (hostile.silentMovie) {
             ASSERT_EQ(system(("ffmpeg -v quiet -f lavfi -i anullsrc=r=48000:cl=mono -t 30 -c:a libvorbis " +
-                              games.OS("silent.ogg") + " </dev/null")
+                              folders[i].OS("silent.ogg") + " </dev/null")
                                  .c_str()),
                       0);
         }
-
-        int status = 0;
+    }
+    // The games a check inside the script ends side by side, then those only
+    // the watchdog ends: each group's quit requests meet no other group's
+    // spinning games.
+    for (bool watchdog : {false, true}) {
+        std::vector<TPlayedGame*> group;
+        for (size_t i = 0; i < count; ++i)
+            if (kHostileGames[i].watchdog == watchdog) group.push_back(&played[i]);
+        PlayAndQuit(group, by);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const THostileGame& hostile = kHostileGames[i];
+        TPlayedGame& game = played[i];
+        SCOPED_TRACE(std::string(hostile.name) + ", " + Name(by));
         const double bound = hostile.watchdog ? 5.0 : 2.0;
-        double seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
         // The bound is a player's, not a loaded machine's: a run that ends
-        // normally but late (the suite runs many players at once) is played
-        // once more, and only a second late end fails.
-        if (seconds >= bound && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            remove((DemoFolder() + "/config.ini").c_str());
-            seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
+        // normally but late (the games above played side by side, the suite
+        // runs many players at once) is played once more, alone, and only a
+        // second late end fails.
+        if (game.seconds >= bound && WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) {
+            remove((game.DemoFolder() + "/config.ini").c_str());
+            PlayAndQuit({&game}, by);
         }
-        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
-        ASSERT_GE(seconds, 0.0) << "the player did not end\n" << log;
-        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-        EXPECT_LT(seconds, bound) << log;
-        EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+        const std::string log = game.Log();
+        ASSERT_GE(game.seconds, 0.0) << "the player did not end\n" << log;
+        ASSERT_TRUE(WIFEXITED(game.status)) << game.status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(game.status), 0) << log;
+        EXPECT_LT(game.seconds, bound) << log;
+        EXPECT_TRUE(Has(ReadBytes(game.DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
         // Only the watchdog's own cases need it, and its line says what ran.
         EXPECT_EQ(Has(log, "the watchdog ends it (running: "), hostile.watchdog) << log;
     }
@@ -202,14 +297,18 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
 
 TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
     ScopedTempDir games;
-    const std::string game = DemoWithMainLoopLine(games, "string.rep('', 2^62)");
-    ASSERT_FALSE(game.empty());
-    mkdir((home.OS("data") + "/Quillmoran").c_str(), 0755);
-    mkdir(DemoFolder().c_str(), 0755);
-    WriteBytes(DemoFolder() + "/config.ini", "QuitWatchdogSeconds = 1\nGlobalVolume = 40\n");
-    int status = 0;
-    const double seconds = PlayAndQuit({"-w", game}, EQuitBy::kSigterm, std::string(), status);
-    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    const std::string file = DemoWithMainLoopLine(games, "string.rep('', 2^62)");
+    ASSERT_FALSE(file.empty());
+    TPlayedGame game;
+    game.args = {"-w", file};
+    mkdir(game.home.OS("data").c_str(), 0755);
+    mkdir((game.home.OS("data") + "/Quillmoran").c_str(), 0755);
+    mkdir(game.DemoFolder().c_str(), 0755);
+    WriteBytes(game.DemoFolder() + "/config.ini", "QuitWatchdogSeconds = 1\nGlobalVolume = 40\n");
+    PlayAndQuit({&game}, EQuitBy::kSigterm);
+    const double seconds = game.seconds;
+    const int status = game.status;
+    const std::string log = game.Log();
     ASSERT_GE(seconds, 0.0) << log;
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -217,7 +316,7 @@ TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
         << log;
     EXPECT_GE(seconds, 1.0);
     // The settings as they were in memory, the other lines kept.
-    const std::string config = ReadBytes(DemoFolder() + "/config.ini");
+    const std::string config = ReadBytes(game.DemoFolder() + "/config.ini");
     EXPECT_TRUE(Has(config, "QuitWatchdogSeconds = 1\n")) << config;
     EXPECT_TRUE(Has(config, "GlobalVolume = 40\n")) << config;
 }

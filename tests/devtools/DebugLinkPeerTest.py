@@ -4,6 +4,7 @@ code, a little-endian 32-bit payload length, the payload), drives the built
 player over the debug link: the start handshake, breakpoints and stepping,
 the stack report checked against Lua's own debug library, evaluation, the
 remote console, both profilers, network files and malformed input."""
+import concurrent.futures
 import os
 import re
 import select
@@ -634,7 +635,44 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.assertTrue(tool.wait_for_log("still linked"), "\n".join(tool.log[-5:])[-2000:])
         self.end_within_5s(run)
 
+def run_side_by_side(names, verbose):
+    """Runs the cases four at a time: each plays a player and a tool of its
+    own and mostly waits on them. Answers whether every case passed."""
+    loader = unittest.TestLoader()
+    module = sys.modules[__name__]
+    suite = loader.loadTestsFromNames(names, module) if names else loader.loadTestsFromModule(module)
+
+    def cases(tests):
+        for test in tests:
+            if isinstance(test, unittest.TestSuite):
+                yield from cases(test)
+            else:
+                yield test
+
+    def run(case):
+        result = unittest.TestResult()
+        started = time.monotonic()
+        case.run(result)
+        return case, result, time.monotonic() - started
+
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        runs = list(pool.map(run, list(cases(suite))))
+    bad = 0
+    for case, result, seconds in runs:
+        problems = result.failures + result.errors
+        bad += len(problems) + len(result.unexpectedSuccesses)
+        if verbose or problems:
+            print("%s ... %s (%.1f s)" % (case.id(), "FAIL" if problems else "ok", seconds), file=sys.stderr)
+        for _, trace in problems:
+            print(trace, file=sys.stderr)
+    print("Ran %d tests in %.1f s: %s" % (len(runs), time.monotonic() - started, "FAILED" if bad else "OK"),
+          file=sys.stderr)
+    return bad == 0 and bool(runs)
+
+
 if __name__ == "__main__":
     if not PLAYER or not DEMO:
         sys.exit("QM_PLAYER names the player and QM_DEMO_GAME the demo game's folder")
-    unittest.main()
+    arguments = sys.argv[1:]
+    sys.exit(0 if run_side_by_side([a for a in arguments if not a.startswith("-")], "-v" in arguments) else 1)

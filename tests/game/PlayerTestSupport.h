@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,13 +25,25 @@
 // Mesa's drivers leave small allocations behind when SDL unloads them at
 // SDL_Quit. Keeping every library loaded lets the leak checker of the
 // sanitizer builds see them still referenced; call it once a GL context exists.
+// Tests call it every frame: the loader's count of loads made tells when a
+// library came since the last call, so a frame without one costs one look.
 inline void KeepLoadedLibraries() {
+    static unsigned long long keptAfterLoads = 0;
+    unsigned long long loads = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t size, void* out) {
+            if (size >= offsetof(dl_phdr_info, dlpi_subs)) *static_cast<unsigned long long*>(out) = info->dlpi_adds;
+            return 1;
+        },
+        &loads);
+    if (loads != 0 && loads == keptAfterLoads) return;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
+    keptAfterLoads = loads;
 }
 
 // A loader that loads nothing: it answers with the identity it is given,

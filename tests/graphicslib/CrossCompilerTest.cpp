@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/FileTestSupport.h"
 #include "graphicslib/ShaderContainer.h"
@@ -54,6 +58,25 @@ int RunShell(const std::string& command, std::string* output = nullptr) {
     const int status = pclose(pipe);
     if (output) *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An outside tool's run: its command, its exit code and what it printed.
+struct TToolRun {
+    std::string command;
+    int code = -1;
+    std::string output;
+};
+
+// Runs the commands side by side, as many at once as there are cores.
+void RunSideBySide(std::vector<TToolRun>& runs) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < runs.size();) runs[i].code = RunShell(runs[i].command, &runs[i].output);
+    };
+    std::vector<std::thread> workers;
+    const size_t count = std::max(2u, std::thread::hardware_concurrency());
+    for (size_t i = 0; i < std::min(count, runs.size()); ++i) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
 }
 
 struct TGoldenCase {
@@ -252,6 +275,15 @@ TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
     ASSERT_EQ(RunShell("command -v glslangValidator && command -v spirv-val"), 0)
         << "glslangValidator (glslang-tools) and spirv-val (spirv-tools) are needed";
     ScopedTempDir folder;
+    // The GLSL ES texts go to one glslangValidator run, which checks each
+    // file alone; the SPIR-V ones run side by side. What failed is named by
+    // each file's own run.
+    struct TChecked {
+        std::string what, text;
+    };
+    std::vector<TChecked> esFiles, spirvFiles;
+    std::vector<TToolRun> esRuns, spirvRuns;
+    std::string allEs = "glslangValidator";
     for (const std::string& name : BuiltInShaderNames()) {
         std::string container;
         ASSERT_TRUE(FindBuiltInShader(container, name.c_str()));
@@ -269,18 +301,28 @@ TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
             const std::string stem = folder.OS(name + (fragment ? ".frag" : ".vert"));
             const std::string es = TranslateGlslStage(vs.code, ps.code, fragment, kTargetGlslEs, false, errors);
             WriteBytes(stem, es);
-            std::string output;
-            EXPECT_EQ(RunShell("glslangValidator '" + stem + "'", &output), 0) << output << es;
+            allEs += " '" + stem + "'";
+            esFiles.push_back({name + (fragment ? " ps" : " vs"), es});
+            esRuns.push_back({"glslangValidator '" + stem + "'"});
             const std::string spirv = TranslateGlslStage(vs.code, ps.code, fragment, kTargetSpirv, false, errors);
             const std::string spirvFile = folder.OS(name + ".450" + (fragment ? ".frag" : ".vert"));
             WriteBytes(spirvFile, spirv);
-            EXPECT_EQ(RunShell("glslangValidator -G -o '" + spirvFile + ".spv' '" + spirvFile + "' && spirv-val '" +
-                                   spirvFile + ".spv'",
-                               &output),
-                      0)
-                << output << spirv;
+            spirvFiles.push_back({name + (fragment ? " ps" : " vs"), spirv});
+            spirvRuns.push_back(
+                {"glslangValidator -G -o '" + spirvFile + ".spv' '" + spirvFile + "' && spirv-val '" + spirvFile + ".spv'"});
         }
     }
+    std::string allOutput;
+    if (RunShell(allEs, &allOutput) != 0) {
+        RunSideBySide(esRuns);
+        const bool named = std::any_of(esRuns.begin(), esRuns.end(), [](const TToolRun& r) { return r.code != 0; });
+        EXPECT_TRUE(named) << "the run of all GLSL ES files failed, each alone passes:\n" << allOutput;
+        for (size_t i = 0; i < esRuns.size(); ++i)
+            EXPECT_EQ(esRuns[i].code, 0) << esFiles[i].what << "\n" << esRuns[i].output << esFiles[i].text;
+    }
+    RunSideBySide(spirvRuns);
+    for (size_t i = 0; i < spirvRuns.size(); ++i)
+        EXPECT_EQ(spirvRuns[i].code, 0) << spirvFiles[i].what << "\n" << spirvRuns[i].output << spirvFiles[i].text;
 }
 
 }  // namespace
@@ -533,6 +575,9 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
         << "glslangValidator (glslang-tools) and spirv-val (spirv-tools) are needed";
     ScopedTempDir folder;
     int file = 0;
+    // The outside tools' runs go side by side once every text is written.
+    std::vector<TToolRun> runs;
+    std::vector<std::string> runWhat;
     for (const TOrdinaryShader& shader : kOrdinaryShaders) {
         const std::string vertex = shader.vertex ? shader.vertex : kPlainVertex;
         const std::string fragment = shader.fragment
@@ -560,8 +605,9 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
                         "glslangValidator -G -o '" + path + ".spv' '" + path + "' && spirv-val '" + path + ".spv'";
                 else
                     continue;
-                std::string output;
-                EXPECT_EQ(RunShell(command, &output), 0) << target << "\n" << output << text;
+                runs.push_back({command});
+                runWhat.push_back(std::string(shader.what) + (isFragment ? " ps, target " : " vs, target ") +
+                                  std::to_string(target) + "\n" + text);
                 if (target == kTargetHlsl3 || target == kTargetHlsl4) {
                     EXPECT_FALSE(TranslateGlslStage(vertex, fragment, isFragment, target, true, errors).empty())
                         << errors;
@@ -569,6 +615,8 @@ TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools
             }
         }
     }
+    RunSideBySide(runs);
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].code, 0) << runs[i].output << runWhat[i];
 }
 
 TEST(CrossCompiler, WhatATargetCannotExpressIsRefusedByName) {

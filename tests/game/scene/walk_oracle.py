@@ -28,6 +28,7 @@ import networkx as nx
 from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import unary_union
 from shapely.prepared import prep
+from shapely.vectorized import contains
 
 
 def star_room(rng):
@@ -176,7 +177,10 @@ def queries(rng, rings):
         g = math.gcd(v[0] - u[0], v[1] - u[1]) or 1
         step = ((v[0] - u[0]) // g, (v[1] - u[1]) // g)
         line = [(u[0] + t * step[0], u[1] + t * step[1]) for t in range(-g * 3 - 40, g * 4 + 41)]
-        line = [p for p in line if poly.contains(Point(p))]
+        # One vectorised containment test for the whole line: the same
+        # predicate as poly.contains(Point(p)), without a Point per candidate.
+        inside = contains(poly, [p[0] for p in line], [p[1] for p in line])
+        line = [p for p, keep in zip(line, inside) if keep]
         if len(line) >= 2:
             out.append(("walk", line[0] + line[-1]))
             out.append(("walk", rng.choice(line) + rng.choice(line)))
