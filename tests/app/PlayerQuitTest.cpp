@@ -3,6 +3,7 @@
 // ways a player asks (SIGTERM, Ctrl+C, closing the window, which SDL turns
 // into its quit event). Each must end with exit code 0, soon, and with its
 // settings written.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -220,6 +221,50 @@ TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
     const std::string config = ReadBytes(DemoFolder() + "/config.ini");
     EXPECT_TRUE(Has(config, "QuitWatchdogSeconds = 1\n")) << config;
     EXPECT_TRUE(Has(config, "GlobalVolume = 40\n")) << config;
+}
+
+// A model of about 50 MB: a grid of n x n points in OBJ's text form, two
+// triangles to each cell. The importer takes many seconds over it.
+std::string BigObjModel(int n) {
+    std::string text;
+    text.reserve(size_t(n) * n * 70);
+    char line[96];
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", x / double(n), y / double(n),
+                          ((x * 7 + y * 13) % 17) / 170.0);
+            text += line;
+        }
+    for (int y = 0; y + 1 < n; ++y)
+        for (int x = 0; x + 1 < n; ++x) {
+            const int a = y * n + x + 1, b = a + 1, c = a + n, d = c + 1;
+            std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, c, b, d, c);
+            text += line;
+        }
+    return text;
+}
+
+TEST_F(PlayerQuit, AQuitDuringALongModelImportEndsThePlayerNormally) {
+    // The demo's lantern outfit, loaded as the game starts, with a model
+    // whose import outlasts the watchdog's time many times over.
+    ScopedTempDir games;
+    const std::string game = DemoWithScriptLine(games, "models\\lantern.gltf", "models\\big.obj");
+    ASSERT_FALSE(game.empty());
+    mkdir(games.OS("models").c_str(), 0755);
+    WriteBytes(games.OS("models/big.obj"), BigObjModel(900));
+    remove((DemoFolder() + "/config.ini").c_str());
+    int status = 0;
+    const double seconds = PlayAndQuit({game}, EQuitBy::kSigterm, std::string(), status);
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_GE(seconds, 0.0) << "the player did not end\n" << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_LT(seconds, 5.0) << log;
+    // The import was under way and let go; the game ended in its own order.
+    EXPECT_TRUE(Has(log, "Loading model \"models/big.obj\" abandoned: the game is ending.")) << log;
+    EXPECT_TRUE(Has(log, "The game ends after")) << log;
+    EXPECT_FALSE(Has(log, "the watchdog ends it")) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayToQuit, PlayerQuit,
