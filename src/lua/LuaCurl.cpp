@@ -358,6 +358,13 @@ void Detach(lua_State* L, int easyIndex) {
     lua_setiuservalue(L, easyIndex, 1);
 }
 
+int PushMultiFailure(lua_State* L, CURLMcode code) {
+    luaL_pushfail(L);
+    lua_pushstring(L, curl_multi_strerror(code));
+    lua_pushinteger(L, code);
+    return 3;
+}
+
 int MultiInit(lua_State* L) {
     auto* multi = static_cast<TCurlMulti*>(lua_newuserdatauv(L, sizeof(TCurlMulti), 1));
     *multi = TCurlMulti{};
@@ -384,10 +391,7 @@ int AddHandle(lua_State* L) {
     const CURLMcode code = curl_multi_add_handle(multi->multi, handle->easy);
     if (code != CURLM_OK) {
         FinishTransfer(L, handle->easy, *transfer);
-        luaL_pushfail(L);
-        lua_pushstring(L, curl_multi_strerror(code));
-        lua_pushinteger(L, code);
-        return 3;
+        return PushMultiFailure(L, code);
     }
     handle->multi = multi;
     handle->transfer = transfer.release();
@@ -422,12 +426,7 @@ int MultiPerform(lua_State* L) {
     multi->performing = false;
     multi->scope.L = nullptr;
     RaiseCallbackError(L, multi->scope);
-    if (code != CURLM_OK) {
-        luaL_pushfail(L);
-        lua_pushstring(L, curl_multi_strerror(code));
-        lua_pushinteger(L, code);
-        return 3;
-    }
+    if (code != CURLM_OK) return PushMultiFailure(L, code);
     lua_pushinteger(L, running);
     return 1;
 }
