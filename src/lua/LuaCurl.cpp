@@ -128,6 +128,9 @@ int SetPostFields(lua_State* L) {
 int SetHeaders(lua_State* L) {
     TCurlEasy* handle = CheckEasy(L);
     luaL_checktype(L, 2, LUA_TTABLE);
+    // A running transfer reads the list it was given.
+    if (handle->multi || handle->performing)
+        return luaL_error(L, "a curl handle's headers cannot change while its transfer runs");
     curl_slist* headers = nullptr;
     const lua_Integer count = luaL_len(L, 2);
     for (lua_Integer i = 1; i <= count; ++i) {
@@ -514,12 +517,9 @@ int OpenCurl(lua_State* L) {
         lua_setfield(L, -2, "__gc");
     }
     lua_pop(L, 1);
-    static const luaL_Reg multiMethods[] = {{"add_handle", AddHandle},
-                                            {"remove_handle", RemoveHandle},
-                                            {"perform", MultiPerform},
-                                            {"info_read", InfoRead},
-                                            {"close", MultiClose},
-                                            {nullptr, nullptr}};
+    static const luaL_Reg multiMethods[] = {{"add_handle", AddHandle}, {"remove_handle", RemoveHandle},
+                                            {"perform", MultiPerform}, {"info_read", InfoRead},
+                                            {"close", MultiClose},     {nullptr, nullptr}};
     if (luaL_newmetatable(L, kMultiType)) {
         luaL_newlib(L, multiMethods);
         lua_setfield(L, -2, "__index");
@@ -527,8 +527,8 @@ int OpenCurl(lua_State* L) {
         lua_setfield(L, -2, "__gc");
     }
     lua_pop(L, 1);
-    static const luaL_Reg functions[] = {{"easy_init", EasyInit},   {"easy", EasyInit},   {"multi_init", MultiInit},
-                                         {"multi", MultiInit},      {"escape", Escape},   {"unescape", Unescape},
+    static const luaL_Reg functions[] = {{"easy_init", EasyInit}, {"easy", EasyInit}, {"multi_init", MultiInit},
+                                         {"multi", MultiInit},    {"escape", Escape}, {"unescape", Unescape},
                                          {nullptr, nullptr}};
     luaL_newlib(L, functions);
     lua_pushstring(L, curl_version());

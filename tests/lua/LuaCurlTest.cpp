@@ -190,10 +190,12 @@ TEST_F(LuaCurl, AMultiHandleRunsTransfersSideBySideWithoutHoldingTheScript) {
     // Handles still in a multi handle when both are let go, and a closed
     // multi handle's handles, which stay usable.
     Run("g = curl.easy() g:setopt_url(base .. '/slow/hello.txt') m:add_handle(g) m:perform() "
+        "headersRefused = not pcall(g.setopt_httpheader, g, {'X-Test: late'}) "
         "m2 = curl.multi() h = curl.easy() h:setopt_url(base .. '/hello.txt') m2:add_handle(h) m2:close() "
         "ok, body = h:perform() "
         "m, g, handles, e, f = nil collectgarbage() collectgarbage()");
     EXPECT_EQ(Eval("body"), "hello, world\n");
+    EXPECT_EQ(Eval("headersRefused"), "true");  // the running transfer reads them
     EXPECT_EQ(Eval("pcall(m2.perform, m2)"), "false");
 }
 

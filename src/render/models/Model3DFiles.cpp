@@ -92,7 +92,8 @@ class TModelFileSystem : public Assimp::IOSystem {
 public:
     // With a gate, every read runs on the thread that waits for the import.
     TModelFileSystem(const std::wstring& modelPath, std::shared_ptr<TImportGate> gate)
-        : fModel(modelPath), fGate(std::move(gate)) {
+        : fModel(modelPath),
+          fGate(std::move(gate)) {
         NormalizePath(fModel);
         const size_t cut = fModel.rfind(L'\\');
         if (cut != std::wstring::npos) fFolder = fModel.substr(0, cut + 1);
@@ -213,8 +214,8 @@ int32_t ElementNesting(const uint8_t* text, size_t size) {
 
 Assimp::IOSystem* NewModelFileSystem(const std::wstring& modelPath) { return new TModelFileSystem(modelPath, nullptr); }
 
-TModelImport ImportModel(std::unique_ptr<Assimp::Importer> importer, const std::wstring& modelPath,
-                         const uint8_t* data, size_t size, unsigned int flags) {
+TModelImport ImportModel(std::unique_ptr<Assimp::Importer> importer, const std::wstring& modelPath, const uint8_t* data,
+                         size_t size, unsigned int flags) {
     TModelImport result;
     if (QuitRequested()) {
         result.abandoned = true;

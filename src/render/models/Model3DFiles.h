@@ -48,8 +48,8 @@ struct TModelImport {
 // the call returns at once, and the thread finishes on its own with a copy
 // of the bytes, reading no further file and touching nothing but what it
 // owns, so the game can end in its normal order.
-TModelImport ImportModel(std::unique_ptr<Assimp::Importer> importer, const std::wstring& modelPath,
-                         const uint8_t* data, size_t size, unsigned int flags);
+TModelImport ImportModel(std::unique_ptr<Assimp::Importer> importer, const std::wstring& modelPath, const uint8_t* data,
+                         size_t size, unsigned int flags);
 
 // The deepest nesting of the text the importer's recursive parsers read: the
 // JSON of a glTF (also inside a binary .glb), the braces of an ASCII FBX or
