@@ -93,6 +93,14 @@ struct THostileGame {
     bool silentMovie = false;
 };
 
+// A sanitizer build's player runs many times slower, the more so on a busy
+// machine: there the watchdog waits longer and the bounds stretch as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 8.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 const THostileGame kHostileGames[] = {
     {"a script that clears every hook", "debug.sethook() while true do end", false},
     {"a script that sets a hook of its own", "debug.sethook(function() end, 'l') while true do end", false},
@@ -115,6 +123,18 @@ const THostileGame kHostileGames[] = {
 
 class PlayerQuit : public PlayerProgram, public ::testing::WithParamInterface<EQuitBy> {
 protected:
+    // The game's settings as a player who never changed them has them (the
+    // watchdog's time stretched in a sanitizer build).
+    void FreshSettings() {
+        const std::string config = DemoFolder() + "/config.ini";
+        remove(config.c_str());
+        if (kSlowdown > 1.0) {
+            mkdir((home.OS("data") + "/Quillmoran").c_str(), 0755);
+            mkdir(DemoFolder().c_str(), 0755);
+            WriteBytes(config, "QuitWatchdogSeconds = " + std::to_string(int(3 * kSlowdown)) + "\n");
+        }
+    }
+
     // Plays the game until it started and its hostile code took hold, asks
     // it to end and answers the seconds until it ended (-1: it did not end
     // within a minute and was killed); status is its wait status.
@@ -163,7 +183,7 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         ScopedTempDir games;
         const std::string game = DemoWithMainLoopLine(games, hostile.line);
         ASSERT_FALSE(game.empty());
-        remove((DemoFolder() + "/config.ini").c_str());
+        FreshSettings();
         std::vector<std::string> args{"-w"};
         std::unique_ptr<DebuggerStandIn> tool;
         if (hostile.networkFiles) {
@@ -181,13 +201,13 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         }
 
         int status = 0;
-        const double bound = hostile.watchdog ? 5.0 : 2.0;
+        const double bound = (hostile.watchdog ? 5.0 : 2.0) * kSlowdown;
         double seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
         // The bound is a player's, not a loaded machine's: a run that ends
         // normally but late (the suite runs many players at once) is played
         // once more, and only a second late end fails.
         if (seconds >= bound && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            remove((DemoFolder() + "/config.ini").c_str());
+            FreshSettings();
             seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
         }
         const std::string log = ReadBytes(DemoFolder() + "/messages.log");
@@ -252,14 +272,14 @@ TEST_F(PlayerQuit, AQuitDuringALongModelImportEndsThePlayerNormally) {
     ASSERT_FALSE(game.empty());
     mkdir(games.OS("models").c_str(), 0755);
     WriteBytes(games.OS("models/big.obj"), BigObjModel(900));
-    remove((DemoFolder() + "/config.ini").c_str());
+    FreshSettings();
     int status = 0;
     const double seconds = PlayAndQuit({game}, EQuitBy::kSigterm, std::string(), status);
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_GE(seconds, 0.0) << "the player did not end\n" << log;
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    EXPECT_LT(seconds, 5.0) << log;
+    EXPECT_LT(seconds, 5.0 * kSlowdown) << log;
     // The import was under way and let go; the game ended in its own order.
     EXPECT_TRUE(Has(log, "Loading model \"models/big.obj\" abandoned: the game is ending.")) << log;
     EXPECT_TRUE(Has(log, "The game ends after")) << log;
