@@ -342,7 +342,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["start_less_window_ms"] = median(lessWall);
     state.counters["start_less_window_cpu_ms"] = median(lessCpu);
     state.counters["first_frame_ms"] = median(firstFrame);
-    state.counters["first_frame_max_ms"] = firstFrame.empty() ? 0.0 : *std::max_element(firstFrame.begin(), firstFrame.end());
+    state.counters["first_frame_max_ms"] =
+        firstFrame.empty() ? 0.0 : *std::max_element(firstFrame.begin(), firstFrame.end());
     state.counters["window_first_frame_ms"] = median(windowFirstFrame);
     state.counters["first_frame_less_window_ms"] = median(lessFirstFrame);
     state.counters["driver_resolve_ms"] = median(resolves);

@@ -39,8 +39,8 @@ enum TLibrary : int {
 
 // The shared objects the build was made against (FFmpeg 5.1, Debian 12).
 constexpr const char* kLibraryNames[kLibraryCount] = {
-    "libavutil.so.57", "libavcodec.so.59", "libavformat.so.59",   "libswscale.so.6",       "libswresample.so.4",
-    "libcurl.so.4",    "librsvg-2.so.2",   "libcairo.so.2",       "libgobject-2.0.so.0",   "libglib-2.0.so.0"};
+    "libavutil.so.57", "libavcodec.so.59", "libavformat.so.59", "libswscale.so.6",     "libswresample.so.4",
+    "libcurl.so.4",    "librsvg-2.so.2",   "libcairo.so.2",     "libgobject-2.0.so.0", "libglib-2.0.so.0"};
 
 std::atomic<void*> gLibraries[kLibraryCount];
 
@@ -134,17 +134,16 @@ qm_on_demand_resolve_jump:
 )");
 
 // An entry point named as the library's function, and its slot.
-#define QM_ON_DEMAND_FUNCTION(library, name)                                                                          \
-    extern "C" {                                                                                                   \
-    __attribute__((visibility("hidden"), used)) TOnDemandSymbol qm_on_demand_##name{{nullptr}, #name, library};      \
-    }                                                                                                              \
-    asm(".text\n.p2align 4\n.weak " #name "\n.type " #name ", @function\n" #name                                \
-        ":\n"                                                                                                       \
-        "    movq qm_on_demand_" #name "(%rip), %r11\n"                                                              \
-        "    testq %r11, %r11\n"                                                                                    \
-        "    jz 1f\n"                                                                                               \
-        "    jmp *%r11\n"                                                                                           \
-        "1:  leaq qm_on_demand_" #name "(%rip), %r10\n"                                                              \
+#define QM_ON_DEMAND_FUNCTION(library, name)                                                                           \
+    extern "C" {                                                                                                       \
+    __attribute__((visibility("hidden"), used)) TOnDemandSymbol qm_on_demand_##name{{nullptr}, #name, library};        \
+    }                                                                                                                  \
+    asm(".text\n.p2align 4\n.weak " #name "\n.type " #name ", @function\n" #name ":\n"                                 \
+        "    movq qm_on_demand_" #name "(%rip), %r11\n"                                                                \
+        "    testq %r11, %r11\n"                                                                                       \
+        "    jz 1f\n"                                                                                                  \
+        "    jmp *%r11\n"                                                                                              \
+        "1:  leaq qm_on_demand_" #name "(%rip), %r10\n"                                                                \
         "    jmp qm_on_demand_resolve_jump\n"                                                                          \
         ".size " #name ", .-" #name "\n");
 

@@ -29,6 +29,7 @@
 #include "game/control/PlayerSettings.h"
 
 #include "PlayerProgramSupport.h"
+#include "lua/WebServerSupport.h"
 
 TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
     struct Case {
@@ -114,6 +115,42 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_TRUE(Has(log, "2 game scripts loaded")) << log;
     EXPECT_TRUE(Has(log, "The cloud drifts to x=21")) << log;
+}
+
+TEST_F(PlayerProgram, AGameScriptFetchesThroughACurlMultiHandleWhileThePlayerRuns) {
+    ScopedTempDir site;
+    WriteBytes(site.OS("hello.txt"), "hello, world\n");
+    TWebServer server(site.OS(), site.OS("port"));
+    ASSERT_GT(server.Port(), 0);
+    // The main-loop handler starts two transfers in its first tick and
+    // drives them a step each tick after, reporting each one that ends.
+    const std::string line =
+        "if not fetch then fetch = curl.multi() for _, p in ipairs{'/slow/hello.txt', '/missing.txt'} do "
+        "local e = curl.easy() e:setopt_url('http://127.0.0.1:" +
+        std::to_string(server.Port()) +
+        "' .. p) fetch:add_handle(e) end end "
+        "fetch:perform() local e, ok, body = fetch:info_read() "
+        "if e then print('Fetched ' .. e:getinfo_effective_url():match('[^/]*$') .. ': status ' .. "
+        "e:getinfo_response_code() .. ', ' .. #body .. ' bytes') end "
+        "ticks = ticks + 1";
+    ScopedTempDir games;
+    const std::string game = DemoWithMainLoopLine(games, line.c_str());
+    ASSERT_FALSE(game.empty());
+    const std::string logPath = DemoFolder() + "/messages.log";
+    const pid_t pid = StartPlayer({game});
+    ASSERT_NE(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (!(Has(ReadBytes(logPath), "Fetched hello.txt: status 200, 13 bytes") &&
+             Has(ReadBytes(logPath), "Fetched missing.txt: status 404")) &&
+           std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitForExit(pid, status, std::chrono::seconds(20)));
+    const std::string log = ReadBytes(logPath);
+    EXPECT_TRUE(Has(log, "Fetched hello.txt: status 200, 13 bytes")) << log;
+    EXPECT_TRUE(Has(log, "Fetched missing.txt: status 404")) << log;
+    EXPECT_GT(FramesPlayed(log), 0) << log;
 }
 
 TEST_F(PlayerProgram, SecretsAfterOptionsNeverReachTheLog) {

@@ -3,6 +3,7 @@
 // ways a player asks (SIGTERM, Ctrl+C, closing the window, which SDL turns
 // into its quit event). Each must end with exit code 0, soon, and with its
 // settings written.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -92,6 +93,14 @@ struct THostileGame {
     bool silentMovie = false;
 };
 
+// A sanitizer build's player runs many times slower, the more so on a busy
+// machine: there the watchdog waits longer and the bounds stretch as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 8.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 const THostileGame kHostileGames[] = {
     {"a script that clears every hook", "debug.sethook() while true do end", false},
     {"a script that sets a hook of its own", "debug.sethook(function() end, 'l') while true do end", false},
@@ -126,6 +135,18 @@ struct TPlayedGame {
 
     std::string DemoFolder() const { return home.OS("data/Quillmoran/Demo"); }
     std::string Log() const { return ReadBytes(DemoFolder() + "/messages.log"); }
+    // The game's settings as a player who never changed them has them (the
+    // watchdog's time stretched in a sanitizer build).
+    void FreshSettings() const {
+        const std::string config = DemoFolder() + "/config.ini";
+        remove(config.c_str());
+        if (kSlowdown > 1.0) {
+            mkdir(home.OS("data").c_str(), 0755);
+            mkdir(home.OS("data/Quillmoran").c_str(), 0755);
+            mkdir(DemoFolder().c_str(), 0755);
+            WriteBytes(config, "QuitWatchdogSeconds = " + std::to_string(int(3 * kSlowdown)) + "\n");
+        }
+    }
 };
 
 class PlayerQuit : public PlayerProgram, public ::testing::WithParamInterface<EQuitBy> {
@@ -247,6 +268,7 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         const std::string game = DemoWithMainLoopLine(folders[i], hostile.line);
         ASSERT_FALSE(game.empty());
         played[i].args = {"-w"};
+        played[i].FreshSettings();
         if (hostile.networkFiles) {
             tools[i] = std::make_unique<DebuggerStandIn>();
             ServeFolder(*tools[i], folders[i].OS());
@@ -275,13 +297,13 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         const THostileGame& hostile = kHostileGames[i];
         TPlayedGame& game = played[i];
         SCOPED_TRACE(std::string(hostile.name) + ", " + Name(by));
-        const double bound = hostile.watchdog ? 5.0 : 2.0;
+        const double bound = (hostile.watchdog ? 5.0 : 2.0) * kSlowdown;
         // The bound is a player's, not a loaded machine's: a run that ends
         // normally but late (the games above played side by side, the suite
         // runs many players at once) is played once more, alone, and only a
         // second late end fails.
         if (game.seconds >= bound && WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) {
-            remove((game.DemoFolder() + "/config.ini").c_str());
+            game.FreshSettings();
             PlayAndQuit({&game}, by);
         }
         const std::string log = game.Log();
@@ -319,6 +341,51 @@ TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
     const std::string config = ReadBytes(game.DemoFolder() + "/config.ini");
     EXPECT_TRUE(Has(config, "QuitWatchdogSeconds = 1\n")) << config;
     EXPECT_TRUE(Has(config, "GlobalVolume = 40\n")) << config;
+}
+
+// A model of about 50 MB: a grid of n x n points in OBJ's text form, two
+// triangles to each cell. The importer takes many seconds over it.
+std::string BigObjModel(int n) {
+    std::string text;
+    text.reserve(size_t(n) * n * 70);
+    char line[96];
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", x / double(n), y / double(n),
+                          ((x * 7 + y * 13) % 17) / 170.0);
+            text += line;
+        }
+    for (int y = 0; y + 1 < n; ++y)
+        for (int x = 0; x + 1 < n; ++x) {
+            const int a = y * n + x + 1, b = a + 1, c = a + n, d = c + 1;
+            std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, c, b, d, c);
+            text += line;
+        }
+    return text;
+}
+
+TEST_F(PlayerQuit, AQuitDuringALongModelImportEndsThePlayerNormally) {
+    // The demo's lantern outfit, loaded as the game starts, with a model
+    // whose import outlasts the watchdog's time many times over.
+    ScopedTempDir games;
+    const std::string file = DemoWithScriptLine(games, "models\\lantern.gltf", "models\\big.obj");
+    ASSERT_FALSE(file.empty());
+    mkdir(games.OS("models").c_str(), 0755);
+    WriteBytes(games.OS("models/big.obj"), BigObjModel(900));
+    TPlayedGame game;
+    game.args = {file};
+    game.FreshSettings();
+    PlayAndQuit({&game}, EQuitBy::kSigterm);
+    const std::string log = game.Log();
+    ASSERT_GE(game.seconds, 0.0) << "the player did not end\n" << log;
+    ASSERT_TRUE(WIFEXITED(game.status)) << game.status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(game.status), 0) << log;
+    EXPECT_LT(game.seconds, 5.0 * kSlowdown) << log;
+    // The import was under way and let go; the game ended in its own order.
+    EXPECT_TRUE(Has(log, "Loading model \"models/big.obj\" abandoned: the game is ending.")) << log;
+    EXPECT_TRUE(Has(log, "The game ends after")) << log;
+    EXPECT_FALSE(Has(log, "the watchdog ends it")) << log;
+    EXPECT_TRUE(Has(ReadBytes(game.DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayToQuit, PlayerQuit,

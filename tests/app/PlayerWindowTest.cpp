@@ -216,9 +216,7 @@ TEST_F(PlayerWindow, TheLanternIsDrawnAsALitModelBesideThePath) {
     // Amber glass and brass: red over green, little blue; iron: dark grey.
     // The lawn is green, the path and the wall sandy, the door brown.
     auto amber = [](int r, int g, int b) { return r > 100 && r >= g && b * 100 < g * 62; };
-    auto iron = [](int r, int g, int b) {
-        return r + g + b < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
-    };
+    auto iron = [](int r, int g, int b) { return r + g + b < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 20; };
     for (const Screenshot* shot : {&screen, &later}) {
         int count = 0, left = 640, right = -1, bottom = -1;
         std::map<int, int> tones;  // lit amber and brass pixels by brightness, in steps of 16

@@ -43,7 +43,8 @@ TEST(FFmpegOnDemand, LibrariesOpenAtTheFirstCallAndArgumentsArriveWhole) {
     // Two structures and a 64-bit integer in registers: 3 s in 1/1000 units
     // is 270,000 in 1/90,000 units, on the first call (which opens the
     // library) and on the next.
-    for (int call = 0; call < 2; ++call) EXPECT_EQ(av_rescale_q(3000, AVRational{1, 1000}, AVRational{1, 90000}), 270000);
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(av_rescale_q(3000, AVRational{1, 1000}, AVRational{1, 90000}), 270000);
     EXPECT_TRUE(Loaded("libavutil.so.57"));
     EXPECT_GT(av_gettime_relative(), 0);
 

@@ -308,8 +308,8 @@ TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
             const std::string spirvFile = folder.OS(name + ".450" + (fragment ? ".frag" : ".vert"));
             WriteBytes(spirvFile, spirv);
             spirvFiles.push_back({name + (fragment ? " ps" : " vs"), spirv});
-            spirvRuns.push_back(
-                {"glslangValidator -G -o '" + spirvFile + ".spv' '" + spirvFile + "' && spirv-val '" + spirvFile + ".spv'"});
+            spirvRuns.push_back({"glslangValidator -G -o '" + spirvFile + ".spv' '" + spirvFile + "' && spirv-val '" +
+                                 spirvFile + ".spv'"});
         }
     }
     std::string allOutput;

@@ -192,6 +192,9 @@ TEST_F(SimpleComponentsTest, SwitchingAwayACapturingPanelLeavesNoRoutingToItAndP
     ASSERT_FALSE(scissors.empty());
     EXPECT_EQ(scissors[0].x, 9);  // the first entry is one unit larger
     EXPECT_EQ(scissors[0].w, 51);
+    // The tree goes while the count it writes to still lives.
+    root.reset();
+    EXPECT_EQ(deleted, 2);
 }
 
 TEST_F(SimpleComponentsTest, StaticBoxLeavesRoomForItsTitleAboveIt) {

@@ -110,6 +110,95 @@ TEST_F(LuaCurl, OtherSchemesAndUntrustedCertificatesAreRefused) {
     EXPECT_EQ(Eval("code"), "60");  // CURLE_PEER_FAILED_VERIFICATION
 }
 
+TEST_F(LuaCurl, AMultiHandleRunsTransfersSideBySideWithoutHoldingTheScript) {
+    TWebServer server(dir.OS("site"), dir.OS("port"));
+    ASSERT_GT(server.Port(), 0);
+    Run("base = '" + Url(server.Port(), "") + "'");
+    // Two answers that come half a second late, a 404, a redirect to a file
+    // address, and one taken out before it ends.
+    Run("m = curl.multi() handles, results = {}, {} "
+        "for name, path in pairs{slow1 = '/slow/hello.txt', slow2 = '/slow/hello.txt', "
+        "                        missing = '/missing.txt', tofile = '/to-file', removed = '/slow/hello.txt'} do "
+        "  local e = curl.easy() e:setopt_url(base .. path) e:setopt_followlocation(true) "
+        "  handles[name] = e assert(m:add_handle(e) == m) end "
+        "first = m:perform() "
+        "m:remove_handle(handles.removed) "
+        "function step() "
+        "  local running = m:perform() "
+        "  while true do "
+        "    local e, ok, body, code = m:info_read() "
+        "    if not e then break end "
+        "    for name, h in pairs(handles) do "
+        "      if h == e then results[name] = {ok = ok, body = body, code = code, "
+        "                                     status = e:getinfo_response_code()} end end "
+        "  end "
+        "  return running "
+        "end");
+    // Each perform returns at once: the slow answers are still on their way.
+    EXPECT_EQ(Eval("first >= 2"), "true");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Eval("step()") != "0" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Run("step()");
+    struct Expected {
+        const char* expression;
+        const char* value;
+    };
+    const Expected expected[] = {
+        {"results.slow1.ok", "true"},
+        {"results.slow1.body", "hello, world\n"},
+        {"results.slow2.body", "hello, world\n"},
+        {"results.slow2.status", "200"},
+        {"results.missing.ok", "true"},
+        {"results.missing.status", "404"},
+        {"results.tofile.ok", "nil"},
+        {"results.tofile.code", "1"},  // CURLE_UNSUPPORTED_PROTOCOL
+        {"results.tofile.body", "Unsupported protocol"},
+        {"results.removed", "nil"},
+        {"m:info_read()", "nil"},
+    };
+    for (const Expected& e : expected) EXPECT_EQ(Eval(e.expression), e.value) << e.expression;
+
+    // A finished handle goes back in, now with callbacks; an error raised in
+    // one is raised from the perform that ran it, and a callback cannot
+    // close what libcurl is working on.
+    Run("e = handles.slow1 e:setopt_url(base .. '/hello.txt') pieces = {} "
+        "m:add_handle(e, {writefunction = function(s) pieces[#pieces + 1] = s end}) "
+        "f = curl.easy() f:setopt_url(base .. '/hello.txt') "
+        "m:add_handle(f, {writefunction = function() f:close() end}) "
+        "done = {} "
+        "function step2() "
+        "  local ok, running = pcall(m.perform, m) "
+        "  if not ok then failure = running running = 1 end "
+        "  while true do "
+        "    local h, fine, body, code = m:info_read() "
+        "    if not h then break end "
+        "    done[h == e and 'e' or 'f'] = {fine = fine, body = body, code = code} "
+        "  end "
+        "  return running "
+        "end");
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((Eval("done.e") == "nil" || Eval("done.f") == "nil") && std::chrono::steady_clock::now() < again) {
+        Run("step2()");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Eval("table.concat(pieces)"), "hello, world\n");
+    EXPECT_EQ(Eval("done.e.fine"), "true");
+    EXPECT_EQ(Eval("done.e.body"), "nil");  // the callback took it
+    EXPECT_EQ(Eval("failure:find('cannot change while its transfers run', 1, true) ~= nil"), "true");
+    EXPECT_EQ(Eval("done.f.code"), "23");  // CURLE_WRITE_ERROR: the callback failed
+    // Handles still in a multi handle when both are let go, and a closed
+    // multi handle's handles, which stay usable.
+    Run("g = curl.easy() g:setopt_url(base .. '/slow/hello.txt') m:add_handle(g) m:perform() "
+        "headersRefused = not pcall(g.setopt_httpheader, g, {'X-Test: late'}) "
+        "m2 = curl.multi() h = curl.easy() h:setopt_url(base .. '/hello.txt') m2:add_handle(h) m2:close() "
+        "ok, body = h:perform() "
+        "m, g, handles, e, f = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(Eval("body"), "hello, world\n");
+    EXPECT_EQ(Eval("headersRefused"), "true");  // the running transfer reads them
+    EXPECT_EQ(Eval("pcall(m2.perform, m2)"), "false");
+}
+
 TEST_F(LuaCurl, NetworkDownloadsCallTheScriptBackOnce) {
     TWebServer server(dir.OS("site"), dir.OS("port"));
     ASSERT_GT(server.Port(), 0);

@@ -1014,8 +1014,8 @@ struct TLanternMesh {
 
     // A flat quad (or triangle when c == d) facing away from inside, with
     // its texture rectangle (u0, v0)-(u1, v1).
-    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside, float u0,
-              float v0, float u1, float v1) {
+    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside, float u0, float v0,
+              float u1, float v1) {
         float e1[3], e2[3], n[3], centre[3];
         for (int k = 0; k < 3; ++k) {
             e1[k] = b[k] - a[k];
@@ -1068,10 +1068,10 @@ std::string LanternModel() {
     const float iron[4] = {0.02f, 0.02f, 0.48f, 0.48f}, glass[4] = {0.51f, 0.02f, 0.98f, 0.48f},
                 brass[4] = {0.02f, 0.52f, 0.98f, 0.98f};
     TLanternMesh mesh;
-    mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);     // the base
-    mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass); // the panes
-    mesh.Ring(0.36f, 0.78f, 0.06f, 1.04f, true, false, brass);  // the roof
-    mesh.Ring(0.08f, 1.04f, 0.08f, 1.12f, false, true, iron);   // the chimney cap
+    mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);      // the base
+    mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass);  // the panes
+    mesh.Ring(0.36f, 0.78f, 0.06f, 1.04f, true, false, brass);   // the roof
+    mesh.Ring(0.08f, 1.04f, 0.08f, 1.12f, false, true, iron);    // the chimney cap
     // The ring: twelve flat links standing across the top.
     for (int i = 0; i < 12; ++i) {
         const float pi = 3.14159265f, r = 0.11f, t = 0.025f, cy = 1.24f;
@@ -1104,8 +1104,8 @@ std::string LanternModel() {
     const float s = std::sin(12.5f * 3.14159265f / 180), c = std::cos(12.5f * 3.14159265f / 180);
     Append<float>(bin, {0, 0, -s, c, 0, 0, s, c, 0, 0, -s, c});
     // Offset and length of each view, in the order the accessors use them.
-    const size_t lengths[9] = {size_t(n) * 12, size_t(n) * 12, size_t(n) * 8, size_t(n) * 4, size_t(n) * 16,
-                               indexBytes, 64, 12, 48};
+    const size_t lengths[9] = {
+        size_t(n) * 12, size_t(n) * 12, size_t(n) * 8, size_t(n) * 4, size_t(n) * 16, indexBytes, 64, 12, 48};
     std::string views;
     size_t offset = 0;
     for (size_t length : lengths) {

@@ -779,8 +779,7 @@ void TGameControl::MouseMoveHandler() {
 void TGameControl::OfferClick(int32_t kind, TPoint position) {
     const std::pair<int32_t, int32_t> scripted = ScriptMouseEvent(kind);
     if (scripted.first >= 0 && !fGameBehaviours.empty())
-        ForEachGameBehaviour(
-            [&](TScriptBehaviour& b) { b.MouseEvent(scripted.first, position, scripted.second); });
+        ForEachGameBehaviour([&](TScriptBehaviour& b) { b.MouseEvent(scripted.first, position, scripted.second); });
     if (fHooks.scriptMouseListeners && fHooks.scriptMouseListeners(kind, position)) return;
     if (fLua != nullptr) {
         fLua->SetCurrentHook("MouseEventHandler");

@@ -1,6 +1,7 @@
 #include "game/control/SoundService.h"
 
 #include <memory>
+#include <vector>
 
 #include "audio/manager/SoundManager.h"
 #include "audio/movies/Movie.h"
@@ -41,6 +42,11 @@ bool CurrentSoundVolumes(std::array<int32_t, kVolumeCount>& volumes) {
 }
 
 void StopSoundService() {
+    // A movie still open (one a script holds until its state closes) plays
+    // its sound through the service from threads of its own: they stop
+    // before the service goes.
+    const std::vector<TMovie*> open = OpenedMovies();
+    for (TMovie* movie : open) movie->Close();
     // The manager's thread, sounds and sources go before the output.
     gSound.reset();
     CloseAudioDevice();

@@ -671,7 +671,9 @@ const NativeFieldRecord kMouseJointDefFields[] = {QM_JOINT_DEF_FIELDS,
 // and the record's release frees it, so an event a script keeps outlives
 // the call that handed it over.
 constexpr size_t kKeyEventSize = 48, kKeyEventText = 8;
-OrvekString* KeyEventText(void* event) { return reinterpret_cast<OrvekString*>(static_cast<char*>(event) + kKeyEventText); }
+OrvekString* KeyEventText(void* event) {
+    return reinterpret_cast<OrvekString*>(static_cast<char*>(event) + kKeyEventText);
+}
 const OrvekString* KeyEventText(const void* event) {
     return reinterpret_cast<const OrvekString*>(static_cast<const char*>(event) + kKeyEventText);
 }
@@ -694,9 +696,11 @@ const NativeFieldRecord kMouseEventFields[] = {
 const NativeFieldRecord kControllerEventFields[] = {{"Type", kCodeEventType, 0}, {"Value", kCodeFloat, 4},
                                                     {"Axis", kCodeInt, 8},       {"Device", kCodeInt, 12},
                                                     {"Button", kCodeInt, 16},    QM_FIELD_END};
-const NativeFieldRecord kKeyEventFields[] = {
-    {"Type", kCodeEventType, 0}, {"KeyCode", kCodeInt, 4}, {"Char", kCodeString, 8}, {"Mod", kCodeInt, 40},
-    QM_FIELD_END};
+const NativeFieldRecord kKeyEventFields[] = {{"Type", kCodeEventType, 0},
+                                             {"KeyCode", kCodeInt, 4},
+                                             {"Char", kCodeString, 8},
+                                             {"Mod", kCodeInt, 40},
+                                             QM_FIELD_END};
 static_assert(offsetof(OrvekMouseJointDef, targetX) == 40 && offsetof(OrvekMouseJointDef, dampingRatio) == 56);
 static_assert(offsetof(b2JointDef, bodyB) == 24 && offsetof(b2JointDef, collideConnected) == 32);
 

@@ -58,8 +58,8 @@ bool OrvekCompileContext::CheckConversion(const bpType* expected, const bpType* 
             return true;
     } else {
         if (e.kind == kTypeClass && a.kind == kTypeArray && e.classDef &&
-            (e.classDef == GenericArrayClass || (a.classDef && a.classDef->baseClass &&
-                                                 SameClass(a.classDef->baseClass, e.classDef))))
+            (e.classDef == GenericArrayClass ||
+             (a.classDef && a.classDef->baseClass && SameClass(a.classDef->baseClass, e.classDef))))
             return true;
         if (e.kind == kTypeIntPtr && (a.kind == kTypeFuncPtr || a.kind == kTypeMemFuncPtr)) return true;
     }

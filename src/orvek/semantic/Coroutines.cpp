@@ -440,7 +440,8 @@ bool Lowering::IndexedForeach(ForeachNode* each, int32_t continueState, int32_t 
         if (each->body) body->statements.push_back(each->body);
     }
     each->body = nullptr;
-    body->statements.insert(body->statements.begin(), {Assign(Hoisted(each->variable), element), Assign(indexField, step)});
+    body->statements.insert(body->statements.begin(),
+                            {Assign(Hoisted(each->variable), element), Assign(indexField, step)});
     auto* loop = new WhileNode(test, body, each->range, false);
     delete each;
     Statement(loop, continueState, breakState, jumpTarget, exit);

@@ -219,9 +219,16 @@ bool TModel3D::LoadFromMemory(const std::wstring& name, const uint8_t* data, siz
     importer->SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer->SetPropertyInteger(AI_CONFIG_GLOB_MEASURE_TIME, 1);
     // Files the model names (buffers, material libraries) are read through
-    // this, never through the importer's own access to the disk.
-    importer->SetIOHandler(NewModelFileSystem(name));
-    scene = importer->ReadFileFromMemory(data, size, kImportFlags, ModelFormatHint(name).c_str());
+    // the model's own file system, never through the importer's access to
+    // the disk; a quit request stops the wait for a long import.
+    TModelImport import = ImportModel(std::move(importer), name, data, size, kImportFlags);
+    importer = std::move(import.importer);
+    scene = import.scene;
+    if (import.abandoned) {
+        if (LogLevel > 0)
+            LogMessage(1, L"Loading model \"%s\" abandoned: the game is ending.", ShownPath(fileName).c_str());
+        return false;
+    }
     if (!scene) {
         LogLoadError(fileName, importer->GetErrorString());
         importer.reset();

@@ -466,10 +466,10 @@ class Main {
     std::vector<std::string> lines;
     for (const std::string& report : orvekrt::DiagnosticReports(checking.diagnostics, *result.tokens, source))
         lines.push_back(report.substr(0, report.find(":\n")));
-    EXPECT_EQ(lines, (std::vector<std::string>{"line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
-                                               "line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
-                                               "line 11: Q has no field Ge",
-                                               "line 11: unexpected type void, expected bool"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
+                                        "line 8: Q has no field Eq", "line 8: unexpected type void, expected bool",
+                                        "line 11: Q has no field Ge", "line 11: unexpected type void, expected bool"}));
 }
 
 TEST(NaturalSort, CombSortGaps) {
