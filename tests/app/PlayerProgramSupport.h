@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,26 @@
 #include "base/FileTestSupport.h"
 
 extern char** environ;
+
+// One game played by the real program with user folders of its own, so
+// that several play side by side. seconds: from the request to end to the
+// end, -1 when it did not start or did not end within a minute (it was
+// killed then); status is its wait status.
+struct TPlayedGame {
+    ScopedTempDir home;
+    std::vector<std::string> args;
+    // The X display it shows its window on; empty: the test's own.
+    std::string display;
+    // The files its standard output and error go into; empty: the test's own.
+    std::string out, err;
+    double seconds = -1;
+    int status = 0;
+
+    std::string DemoFolder() const { return home.OS("data/Quillmoran/Demo"); }
+    std::string Log() const { return ReadBytes(DemoFolder() + "/messages.log"); }
+    // The log the player writes before it knows the game.
+    std::string DefaultLog() const { return ReadBytes(home.OS("data/QuillmoranStudio/messages.log")); }
+};
 
 class PlayerProgram : public ::testing::Test {
 protected:
@@ -115,25 +136,6 @@ protected:
         return 0;
     }
 
-    // Runs qmplayer with the arguments, its standard output and error going
-    // into the files; answers its exit status.
-    int RunPlayerInto(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) return -1000;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
-    }
-
     // Runs qmplayer with the arguments; answers its exit status.
     int RunPlayer(const std::vector<std::string>& args) {
         const pid_t pid = StartPlayer(args);
@@ -183,6 +185,121 @@ protected:
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return false;
+    }
+
+    // Starts qmplayer as StartPlayer does, with the game's user folders,
+    // display and output files.
+    static pid_t StartWithFolders(const TPlayedGame& game) {
+        mkdir(game.home.OS("data").c_str(), 0755);
+        mkdir(game.home.OS("run").c_str(), 0700);
+        std::vector<std::string> own{"XDG_DATA_HOME=" + game.home.OS("data"), "XDG_RUNTIME_DIR=" + game.home.OS("run")};
+        if (!game.display.empty()) own.push_back("DISPLAY=" + game.display);
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e) {
+            bool replaced = false;
+            for (const std::string& o : own) replaced = replaced || std::strncmp(*e, o.c_str(), o.find('=') + 1) == 0;
+            if (!replaced) env.push_back(*e);
+        }
+        for (std::string& o : own) env.push_back(o.data());
+        env.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
+        for (const std::string& a : game.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        if (!game.out.empty())
+            posix_spawn_file_actions_addopen(&files, 1, game.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!game.err.empty())
+            posix_spawn_file_actions_addopen(&files, 2, game.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&files);
+        return spawned == 0 ? pid : 0;
+    }
+
+    // Plays the games at once, each until its log tells that it started and
+    // settle longer, then asks each to end (ask; SIGTERM when none) and
+    // measures, for each alone, the time from its request to its end.
+    static void PlaySideBySide(const std::vector<TPlayedGame*>& played, std::chrono::milliseconds settle,
+                               const std::function<void(TPlayedGame&, pid_t)>& ask = nullptr) {
+        using Clock = std::chrono::steady_clock;
+        enum class EState { kStarting, kStarted, kAsked, kDone };
+        struct TRun {
+            TPlayedGame* game;
+            pid_t pid = 0;
+            EState state = EState::kStarting;
+            Clock::time_point since;
+        };
+        std::vector<TRun> runs;
+        for (TPlayedGame* game : played) {
+            remove((game->DemoFolder() + "/messages.log").c_str());
+            game->seconds = -1;
+            game->status = 0;
+            TRun run{game};
+            run.pid = StartWithFolders(*game);
+            run.state = run.pid ? EState::kStarting : EState::kDone;
+            run.since = Clock::now();
+            runs.push_back(run);
+        }
+        for (bool busy = true; busy;) {
+            busy = false;
+            for (TRun& run : runs) {
+                const Clock::time_point now = Clock::now();
+                switch (run.state) {
+                case EState::kStarting:
+                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
+                        run.state = EState::kDone;
+                    } else if (Has(run.game->Log(), "The game starts")) {
+                        run.state = EState::kStarted;
+                        run.since = now;
+                    } else if (now - run.since > std::chrono::seconds(60)) {
+                        kill(run.pid, SIGKILL);
+                        waitpid(run.pid, &run.game->status, 0);
+                        run.state = EState::kDone;
+                    }
+                    break;
+                case EState::kStarted:
+                    if (now - run.since < settle) break;
+                    run.since = Clock::now();
+                    if (ask)
+                        ask(*run.game, run.pid);
+                    else
+                        kill(run.pid, SIGTERM);
+                    run.state = EState::kAsked;
+                    break;
+                case EState::kAsked:
+                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
+                        run.game->seconds = std::chrono::duration<double>(now - run.since).count();
+                        run.state = EState::kDone;
+                    } else if (now - run.since > std::chrono::seconds(60)) {
+                        kill(run.pid, SIGKILL);
+                        waitpid(run.pid, &run.game->status, 0);
+                        run.state = EState::kDone;
+                    }
+                    break;
+                case EState::kDone: break;
+                }
+                busy = busy || run.state != EState::kDone;
+            }
+            if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // Runs the games at once, each to its own end (within limit; one that
+    // does not end is killed and the test fails); status is each one's wait
+    // status.
+    static void RunSideBySide(const std::vector<TPlayedGame*>& played, std::chrono::seconds limit) {
+        std::vector<pid_t> pids;
+        for (TPlayedGame* game : played) pids.push_back(StartWithFolders(*game));
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (size_t i = 0; i < played.size(); ++i) {
+            played[i]->status = -1000;
+            if (pids[i] == 0) continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+            if (!WaitForExit(pids[i], played[i]->status, left))
+                ADD_FAILURE() << "the player did not end within " << limit.count() << " s";
+        }
     }
 
     std::string DefaultLog() { return ReadBytes(home.OS("data/QuillmoranStudio/messages.log")); }

@@ -85,25 +85,33 @@ TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {
         {"binary project", EDemoForm::kBinary, {}},
         {"container", EDemoForm::kContainer, {"-p", "Open Sesame"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScopedTempDir games;
-        const std::string game = WriteDemoGameAs(c.form, games.OS(), L"Open Sesame");
-        ASSERT_FALSE(game.empty());
-        std::vector<std::string> args = c.options;
-        args.push_back(game);
-        remove((DemoFolder() + "/config.ini").c_str());
-
-        const int status = PlayForAWhile(args, DemoFolder() + "/messages.log");
-        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
-        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-        // Read before the log moves into the game's user folder.
-        EXPECT_TRUE(Has(DefaultLog(), "Game \"Demo\" of \"Quillmoran\" (data version 207), 640x360")) << DefaultLog();
+    // The forms played side by side, each with its own user folders.
+    const size_t count = std::size(cases);
+    std::vector<ScopedTempDir> games(count);
+    std::vector<TPlayedGame> played(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string game = WriteDemoGameAs(cases[i].form, games[i].OS(), L"Open Sesame");
+        ASSERT_FALSE(game.empty()) << cases[i].name;
+        played[i].args = cases[i].options;
+        played[i].args.push_back(game);
+    }
+    std::vector<TPlayedGame*> all;
+    for (TPlayedGame& game : played) all.push_back(&game);
+    PlaySideBySide(all, std::chrono::milliseconds(300));
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const TPlayedGame& game = played[i];
+        const std::string log = game.Log();
+        EXPECT_GE(game.seconds, 0.0) << "the player did not start or did not end\n" << log;
+        ASSERT_TRUE(WIFEXITED(game.status)) << game.status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(game.status), 0) << log;
+        // Written before the log moves into the game's user folder.
+        EXPECT_TRUE(Has(game.DefaultLog(), "Game \"Demo\" of \"Quillmoran\" (data version 207), 640x360"))
+            << game.DefaultLog();
         EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
         EXPECT_GT(FramesPlayed(log), 0) << log;
         EXPECT_FALSE(Has(log, "Init failed")) << log;
-        EXPECT_EQ(ReadBytes(DemoFolder() + "/config.ini"),
+        EXPECT_EQ(ReadBytes(game.DemoFolder() + "/config.ini"),
                   "MusicVolume = 100\nSoundVolume = 100\nSpeechVolume = 100\nMovieVolume = 100\nGlobalVolume = 100\n");
     }
 }
@@ -405,21 +413,27 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
 TEST_F(PlayerProgram, ANormalDemoRunIsQuietAtTheErrorLevelAndFFmpegSpeaksOnlyInTheLog) {
     ScopedEnv frames{"QM_PLAY_FRAMES", "240"};
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string log = DemoFolder() + "/messages.log";
-    const std::string out = home.OS("stdout.txt"), err = home.OS("stderr.txt");
 
-    int status = RunPlayerInto({"-ll", "Error", demo}, out, err);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(log);
-    EXPECT_EQ(ReadBytes(log), "");
-    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
-    EXPECT_FALSE(Has(ReadBytes(err), "Stream #0")) << ReadBytes(err);
+    // The two runs side by side, each with its own user folders.
+    TPlayedGame quiet, detailed;
+    quiet.args = {"-ll", "Error", demo};
+    detailed.args = {"-ll", "Max", demo};
+    for (TPlayedGame* game : {&quiet, &detailed}) {
+        game->out = game->home.OS("stdout.txt");
+        game->err = game->home.OS("stderr.txt");
+    }
+    RunSideBySide({&quiet, &detailed}, std::chrono::seconds(300));
 
-    status = RunPlayerInto({"-ll", "Max", demo}, out, err);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    const std::string detail = ReadBytes(log);
+    ASSERT_TRUE(WIFEXITED(quiet.status)) << quiet.status;
+    EXPECT_EQ(WEXITSTATUS(quiet.status), 0) << quiet.Log();
+    EXPECT_EQ(quiet.Log(), "");
+    EXPECT_FALSE(Has(ReadBytes(quiet.err), "Input #0")) << ReadBytes(quiet.err);
+    EXPECT_FALSE(Has(ReadBytes(quiet.err), "Stream #0")) << ReadBytes(quiet.err);
+
+    ASSERT_TRUE(WIFEXITED(detailed.status)) << detailed.status;
+    const std::string detail = detailed.Log();
     EXPECT_GT(FramesPlayed(detail), 200) << detail;
-    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
+    EXPECT_FALSE(Has(ReadBytes(detailed.err), "Input #0")) << ReadBytes(detailed.err);
     EXPECT_TRUE(Has(detail, "ffmpeg: Input #0")) << detail;
     EXPECT_TRUE(Has(detail, "has no atlas models/windmill.atlas")) << detail;
     size_t drifts = 0;

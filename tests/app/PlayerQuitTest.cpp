@@ -121,33 +121,18 @@ const THostileGame kHostileGames[] = {
      true},
 };
 
-// One game played by the real program with user folders of its own, so
-// that several play side by side. seconds: from the quit request to the end,
-// -1 when it did not start or did not end within a minute (it was killed
-// then); status is its wait status.
-struct TPlayedGame {
-    ScopedTempDir home;
-    std::vector<std::string> args;
-    // The X display it shows its window on; empty: the test's own.
-    std::string display;
-    double seconds = -1;
-    int status = 0;
-
-    std::string DemoFolder() const { return home.OS("data/Quillmoran/Demo"); }
-    std::string Log() const { return ReadBytes(DemoFolder() + "/messages.log"); }
-    // The game's settings as a player who never changed them has them (the
-    // watchdog's time stretched in a sanitizer build).
-    void FreshSettings() const {
-        const std::string config = DemoFolder() + "/config.ini";
-        remove(config.c_str());
-        if (kSlowdown > 1.0) {
-            mkdir(home.OS("data").c_str(), 0755);
-            mkdir(home.OS("data/Quillmoran").c_str(), 0755);
-            mkdir(DemoFolder().c_str(), 0755);
-            WriteBytes(config, "QuitWatchdogSeconds = " + std::to_string(int(3 * kSlowdown)) + "\n");
-        }
+// The game's settings as a player who never changed them has them (the
+// watchdog's time stretched in a sanitizer build).
+void FreshSettings(const TPlayedGame& game) {
+    const std::string config = game.DemoFolder() + "/config.ini";
+    remove(config.c_str());
+    if (kSlowdown > 1.0) {
+        mkdir(game.home.OS("data").c_str(), 0755);
+        mkdir(game.home.OS("data/Quillmoran").c_str(), 0755);
+        mkdir(game.DemoFolder().c_str(), 0755);
+        WriteBytes(config, "QuitWatchdogSeconds = " + std::to_string(int(3 * kSlowdown)) + "\n");
     }
-};
+}
 
 class PlayerQuit : public PlayerProgram, public ::testing::WithParamInterface<EQuitBy> {
 protected:
@@ -155,91 +140,13 @@ protected:
     // took hold (half a second after its start), asks each to end and
     // measures, for each alone, the time from its request to its end.
     static void PlayAndQuit(const std::vector<TPlayedGame*>& played, EQuitBy by) {
-        using Clock = std::chrono::steady_clock;
-        enum class EState { kStarting, kStarted, kAsked, kDone };
-        struct TRun {
-            TPlayedGame* game;
-            pid_t pid = 0;
-            EState state = EState::kStarting;
-            Clock::time_point since;
-        };
-        std::vector<TRun> runs;
-        for (TPlayedGame* game : played) {
-            mkdir(game->home.OS("data").c_str(), 0755);
-            mkdir(game->home.OS("run").c_str(), 0700);
-            remove((game->DemoFolder() + "/messages.log").c_str());
-            game->seconds = -1;
-            game->status = 0;
-            TRun run{game};
-            run.pid = StartWithFolders(*game);
-            run.state = run.pid ? EState::kStarting : EState::kDone;
-            run.since = Clock::now();
-            runs.push_back(run);
-        }
-        for (bool busy = true; busy;) {
-            busy = false;
-            for (TRun& run : runs) {
-                const Clock::time_point now = Clock::now();
-                switch (run.state) {
-                case EState::kStarting:
-                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
-                        run.state = EState::kDone;
-                    } else if (Has(run.game->Log(), "The game starts")) {
-                        run.state = EState::kStarted;
-                        run.since = now;
-                    } else if (now - run.since > std::chrono::seconds(60)) {
-                        kill(run.pid, SIGKILL);
-                        waitpid(run.pid, &run.game->status, 0);
-                        run.state = EState::kDone;
-                    }
-                    break;
-                case EState::kStarted:
-                    if (now - run.since < std::chrono::milliseconds(500)) break;
-                    run.since = Clock::now();
-                    if (by == EQuitBy::kSigterm) kill(run.pid, SIGTERM);
-                    if (by == EQuitBy::kSigint) kill(run.pid, SIGINT);
-                    if (by == EQuitBy::kWindowClosed) {
-                        EXPECT_TRUE(CloseWindowOf(run.game->display, run.pid)) << "the player shows no window";
-                    }
-                    run.state = EState::kAsked;
-                    break;
-                case EState::kAsked:
-                    if (waitpid(run.pid, &run.game->status, WNOHANG) == run.pid) {
-                        run.game->seconds = std::chrono::duration<double>(now - run.since).count();
-                        run.state = EState::kDone;
-                    } else if (now - run.since > std::chrono::seconds(60)) {
-                        kill(run.pid, SIGKILL);
-                        waitpid(run.pid, &run.game->status, 0);
-                        run.state = EState::kDone;
-                    }
-                    break;
-                case EState::kDone: break;
-                }
-                busy = busy || run.state != EState::kDone;
+        PlaySideBySide(played, std::chrono::milliseconds(500), [by](TPlayedGame& game, pid_t pid) {
+            if (by == EQuitBy::kSigterm) kill(pid, SIGTERM);
+            if (by == EQuitBy::kSigint) kill(pid, SIGINT);
+            if (by == EQuitBy::kWindowClosed) {
+                EXPECT_TRUE(CloseWindowOf(game.display, pid)) << "the player shows no window";
             }
-            if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    // Starts qmplayer as StartPlayer does, with the game's user folders and
-    // display.
-    static pid_t StartWithFolders(const TPlayedGame& game) {
-        std::vector<std::string> own{"XDG_DATA_HOME=" + game.home.OS("data"), "XDG_RUNTIME_DIR=" + game.home.OS("run")};
-        if (!game.display.empty()) own.push_back("DISPLAY=" + game.display);
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e) {
-            bool replaced = false;
-            for (const std::string& o : own) replaced = replaced || std::strncmp(*e, o.c_str(), o.find('=') + 1) == 0;
-            if (!replaced) env.push_back(*e);
-        }
-        for (std::string& o : own) env.push_back(o.data());
-        env.push_back(nullptr);
-        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
-        for (const std::string& a : game.args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, QM_PLAYER_PATH, nullptr, nullptr, argv.data(), env.data()) != 0) return 0;
-        return pid;
+        });
     }
 };
 
@@ -268,7 +175,7 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         const std::string game = DemoWithMainLoopLine(folders[i], hostile.line);
         ASSERT_FALSE(game.empty());
         played[i].args = {"-w"};
-        played[i].FreshSettings();
+        FreshSettings(played[i]);
         if (hostile.networkFiles) {
             tools[i] = std::make_unique<DebuggerStandIn>();
             ServeFolder(*tools[i], folders[i].OS());
@@ -303,7 +210,7 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         // runs many players at once) is played once more, alone, and only a
         // second late end fails.
         if (game.seconds >= bound && WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) {
-            game.FreshSettings();
+            FreshSettings(game);
             PlayAndQuit({&game}, by);
         }
         const std::string log = game.Log();
@@ -374,7 +281,7 @@ TEST_F(PlayerQuit, AQuitDuringALongModelImportEndsThePlayerNormally) {
     WriteBytes(games.OS("models/big.obj"), BigObjModel(900));
     TPlayedGame game;
     game.args = {file};
-    game.FreshSettings();
+    FreshSettings(game);
     PlayAndQuit({&game}, EQuitBy::kSigterm);
     const std::string log = game.Log();
     ASSERT_GE(game.seconds, 0.0) << "the player did not end\n" << log;

@@ -14,10 +14,10 @@
 
 namespace {
 
-// Output of a coreutils command run on a file, trailing newline removed.
-std::string RunTool(const std::string& command) {
+// The rest of a started command's output, trailing newline removed; the
+// command is closed.
+std::string ToolOutput(FILE* p) {
     std::string out;
-    FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
     char buf[4096];
     size_t n;
@@ -26,6 +26,9 @@ std::string RunTool(const std::string& command) {
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
+
+// Output of a coreutils command run on a file, trailing newline removed.
+std::string RunTool(const std::string& command) { return ToolOutput(popen(command.c_str(), "r")); }
 
 class TempFile {
 public:
@@ -99,6 +102,15 @@ TEST(Hash, DigestsAndBase64AgreeWithCoreutils) {
 // Past 2^29 bytes the bit count no longer fits 32 bits.
 TEST(Hash, Sha1CountsLengthsOf512MiBAndMoreIn64Bits) {
     const size_t total = (size_t{1} << 29) + 3;
+    // sha1sum reads the zeros from a sparse file (no pipe to copy them
+    // through) while the digest below is computed.
+    char tmpl[] = "/tmp/qm-hash-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    const std::string zerosFile = tmpl;
+    const bool sized = ftruncate(fd, static_cast<off_t>(total)) == 0;
+    close(fd);
+    FILE* reference = sized ? popen(("sha1sum '" + zerosFile + "'").c_str(), "r") : nullptr;
     std::vector<uint8_t> zeros(1 << 20, 0);
     TSha1 sha;
     for (size_t done = 0; done < total;) {
@@ -110,7 +122,10 @@ TEST(Hash, Sha1CountsLengthsOf512MiBAndMoreIn64Bits) {
     char hex[41];
     sha.Final(digest);
     Sha1ToHex(digest, hex);
-    EXPECT_EQ(hex, FirstField(RunTool("head -c " + std::to_string(total) + " /dev/zero | sha1sum")));
+    const std::string expected = ToolOutput(reference);
+    unlink(zerosFile.c_str());
+    ASSERT_TRUE(sized && reference) << "sha1sum could not be started";
+    EXPECT_EQ(hex, FirstField(expected));
 }
 
 TEST(Hash, IncrementalDigestsMatchOneShotForAnySplit) {

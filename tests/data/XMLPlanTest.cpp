@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -31,17 +32,46 @@ std::string TextOf(TQuillmoran& ds, bool savegame = false) {
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
 }
 
+// The text every match of the pattern starts with: its characters up to the
+// first one with a meaning of its own (less the last when a repeat follows
+// it); empty where the pattern has alternatives.
+std::string LiteralStart(const char* pattern) {
+    const std::string p = pattern;
+    if (p.find('|') != std::string::npos) return std::string();
+    const size_t end = p.find_first_of("\\^$.|?*+()[]{}");
+    std::string start = p.substr(0, end);
+    if (end != std::string::npos && !start.empty() && std::strchr("?*+{", p[end])) start.pop_back();
+    return start;
+}
+
 // Each match n of the pattern (from 0) replaced by what spell(n, match)
-// gives.
+// gives. The pattern is tried only where its literal start stands: the same
+// matches as a search from each position, without the regex engine's walk
+// over the bytes between them.
 template <typename Spell> std::string Replaced(const std::string& text, const char* pattern, Spell spell) {
     const std::regex re(pattern);
+    const std::string start = LiteralStart(pattern);
     std::string out;
     size_t n = 0;
     auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
-        out.append(last, (*it)[0].first);
-        out += spell(n, *it);
-        last = (*it)[0].second;
+    if (start.empty()) {
+        for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
+            out.append(last, (*it)[0].first);
+            out += spell(n, *it);
+            last = (*it)[0].second;
+        }
+    } else {
+        std::smatch m;
+        for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+            const auto from = text.cbegin() + std::ptrdiff_t(at);
+            const auto flags = std::regex_constants::match_continuous |
+                               (at > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default);
+            if (!std::regex_search(from, text.cend(), m, re, flags)) continue;
+            out.append(last, m[0].first);
+            out += spell(n++, m);
+            last = m[0].second;
+            at = size_t(last - text.cbegin()) - 1;
+        }
     }
     out.append(last, text.cend());
     return out;
