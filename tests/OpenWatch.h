@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,7 +33,19 @@ inline void Record(const char* path) {
     if (Recorded()) Recorded()->push_back(path);
 }
 
-template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+// The C library's own name, looked up on first use without a guard variable:
+// a first call can come from a library's constructor inside a dlopen on
+// another thread, which holds the loader's lock that dlsym needs, and a
+// guarded first lookup here would have that thread wait for this one while
+// this one waits for the lock. Threads that look up at once find the same.
+template <typename F> F Next(std::atomic<void*>& slot, const char* name) {
+    void* next = slot.load(std::memory_order_acquire);
+    if (!next) {
+        next = dlsym(RTLD_NEXT, name);
+        slot.store(next, std::memory_order_release);
+    }
+    return reinterpret_cast<F>(next);
+}
 
 // The path the OS reaches through path (links resolved); path itself when it
 // does not exist.
@@ -97,41 +110,41 @@ extern "C" {
 int open(const char* path, int flags, ...) {
     QM_OPEN_WATCH_MODE(flags)
     openwatch::Record(path);
-    static auto next = openwatch::Next<int (*)(const char*, int, ...)>("open");
-    return next(path, flags, mode);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<int (*)(const char*, int, ...)>(next, "open")(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
     QM_OPEN_WATCH_MODE(flags)
     openwatch::Record(path);
-    static auto next = openwatch::Next<int (*)(const char*, int, ...)>("open64");
-    return next(path, flags, mode);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<int (*)(const char*, int, ...)>(next, "open64")(path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
     QM_OPEN_WATCH_MODE(flags)
     openwatch::Record(path);
-    static auto next = openwatch::Next<int (*)(int, const char*, int, ...)>("openat");
-    return next(dir, path, flags, mode);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<int (*)(int, const char*, int, ...)>(next, "openat")(dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
     QM_OPEN_WATCH_MODE(flags)
     openwatch::Record(path);
-    static auto next = openwatch::Next<int (*)(int, const char*, int, ...)>("openat64");
-    return next(dir, path, flags, mode);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<int (*)(int, const char*, int, ...)>(next, "openat64")(dir, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* how) {
     openwatch::Record(path);
-    static auto next = openwatch::Next<FILE* (*)(const char*, const char*)>("fopen");
-    return next(path, how);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<FILE* (*)(const char*, const char*)>(next, "fopen")(path, how);
 }
 
 FILE* fopen64(const char* path, const char* how) {
     openwatch::Record(path);
-    static auto next = openwatch::Next<FILE* (*)(const char*, const char*)>("fopen64");
-    return next(path, how);
+    static std::atomic<void*> next{nullptr};
+    return openwatch::Next<FILE* (*)(const char*, const char*)>(next, "fopen64")(path, how);
 }
 
 }  // extern "C"
