@@ -37,12 +37,19 @@ inline void KeepLoadedLibraries() {
         },
         &loads);
     if (loads != 0 && loads == keptAfterLoads) return;
+    // The names first, the dlopen calls after: the loader holds a lock of its
+    // own while it walks, and a dlopen in the walk waits for the lock another
+    // thread's dlopen (a library opened on first use) holds while it waits
+    // for the walk's.
+    std::vector<std::string> names;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
             return 0;
         },
-        nullptr);
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     keptAfterLoads = loads;
 }
 
