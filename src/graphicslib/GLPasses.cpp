@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "base/Log.h"
 #include "graphicslib/GLState.h"
@@ -333,10 +333,8 @@ bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height, const int3
 }
 
 bool SoftwareRasterizer() {
-    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!text) return false;
-    const std::string renderer = text;
-    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
 bool MipmapsOnCpu(uint32_t framebuffer, uint32_t texture, int32_t width, int32_t height, const int32_t* region,
