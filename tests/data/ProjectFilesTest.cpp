@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -1087,6 +1088,37 @@ TEST(ProjectWriting, FloatsAndIntsAreWrittenAsPrintfWritesThem) {
     ASSERT_TRUE(w.Finish());
     std::string written = Bytes(w.GetOutputBuffer());
     EXPECT_EQ(written.substr(0, expected.size()), expected);
+}
+
+// The writer forms most floats from integers rather than through the C
+// library: bit patterns spread over every exponent up to where that path
+// ends (9e12) and a little past it, each as printf's "%f" writes it.
+TEST(ProjectWriting, FloatsOfEveryExponentAreWrittenAsPrintfWritesThem) {
+    RegisterRootName();
+    TXMLStringWriter w;
+    w.BeginElement(kNameRoot);
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure";
+    char buf[128];
+    uint32_t state = 20261229;
+    for (int i = 0; i < 60000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        // Exponents 0 to 171 of 255 (below about 1.7e13), either sign.
+        const uint32_t exponent = (state >> 8) % 172;
+        const uint32_t bits = (state & 0x80000000u) | exponent << 23 | ((state * 2654435761u) & 0x7fffffu);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        w.WriteFloatAttribute(kFloat, f);
+        std::snprintf(buf, sizeof buf, " T1104=\"%f\"", double(f));
+        expected += buf;
+    }
+    w.CloseStartTag(false);
+    ASSERT_TRUE(w.Finish());
+    const std::string written = Bytes(w.GetOutputBuffer());
+    ASSERT_GE(written.size(), expected.size());
+    // The first difference, not two megabytes of text.
+    const auto [left, right] = std::mismatch(expected.begin(), expected.end(), written.begin());
+    EXPECT_TRUE(left == expected.end()) << "from " << std::string(left, expected.end()).substr(0, 60)
+                                        << " the writer wrote " << std::string(right, written.end()).substr(0, 60);
 }
 
 TEST(ProjectWriting, AFileWriterNeverLeavesHalfAProject) {
