@@ -158,12 +158,23 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     EXPECT_TRUE(placedWhenHooked);
     EXPECT_TRUE(SaveQbin(loaded) == file);
 
-    // On one or two cores the walk inflates as it goes and reads every run
-    // itself; on three, two threads inflate ahead, the walk inflates and
-    // loads chunks itself while it would wait.
+    // On one core the walk inflates as it goes; on two a thread inflates
+    // ahead of it; on both the walk reads every run itself. On three, two
+    // threads inflate ahead, the walk inflates and loads chunks itself
+    // while it would wait.
     for (size_t threads : {1, 2, 3}) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
+        {
+            TMemoryBuffer bytes;
+            bytes.Append(file.data(), file.size());
+            TQbinTokens tokens;
+            TQbinHeader header;
+            std::wstring error;
+            ASSERT_TRUE(tokens.Start(std::move(bytes), false, header, error));
+            EXPECT_EQ(tokens.InflatesApart(), threads >= 2);
+            EXPECT_TRUE(tokens.Finish(error)) << error;
+        }
         TProjectTestSet few;
         LogCapture fewLog;
         ASSERT_TRUE(LoadLikeADataSet(few, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << fewLog.Text();

@@ -369,10 +369,10 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     fPayload.SetLength(header.rawSize);
     fStarted = true;
     fFrontCrc = crc32(0, nullptr, 0);
-    // A small payload, or any on one or two CPUs, is inflated by the reader
-    // as it needs it; a large one by threads that go ahead of the reader:
-    // one per chunk at a time, the chunks in their order.
-    const bool threaded = header.rawSize >= kFollowedPayload && LoadTakesThreads();
+    // A small payload, or any on one CPU, is inflated by the reader as it
+    // needs it; a large one by threads that go ahead of the reader: one per
+    // chunk at a time, the chunks in their order.
+    const bool threaded = header.rawSize >= kFollowedPayload && InflateTakesThreads();
     if (threaded && fChunks.size() > 1) {
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());

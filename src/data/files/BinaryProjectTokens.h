@@ -264,15 +264,21 @@ inline size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
     return threads > spare ? threads - spare : 1;
 }
 
-// Whether a large payload's load takes threads at all. On one CPU they only
-// take turns with the reader. On two, a load spread over both saved a
-// quarter to a half of its wall time for a fifth to a third more CPU time
-// than the reader alone: two CPUs are often two threads of one core (a
-// small virtual machine, a container's share), each slower while the other
-// runs, and the hand-offs between them (chunks inflated on one and walked
-// on the other, runs loaded apart and merged) cost more besides.
+// Whether a large payload's objects are loaded on threads besides the walk
+// (runs of whole objects, TQbinPieces). On one CPU they only take turns
+// with the reader; on two, runs loaded apart and merged cost a fifth to a
+// third more CPU time than the reader alone, for the wall time that
+// inflating ahead (below) already saves.
 constexpr size_t kLeastLoadThreadCpus = 3;
 inline bool LoadTakesThreads() { return SpreadThreads() >= kLeastLoadThreadCpus; }
+
+// Whether a large payload inflates on threads of its own ahead of the walk.
+// From two CPUs on: the walk then waits for little more than its own work,
+// on the real-shaped project 0.7 of the wall time of a reader that inflates
+// as it goes, for about 6% more CPU time (the inflated bytes cross from
+// one core's cache to the other's); on one they would only take turns.
+constexpr size_t kLeastInflateThreadCpus = 2;
+inline bool InflateTakesThreads() { return SpreadThreads() >= kLeastInflateThreadCpus; }
 
 // Payloads this large have the runs of whole objects of their tables loaded
 // on other threads.
