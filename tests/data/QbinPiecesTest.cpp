@@ -185,12 +185,17 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     }
 
     // The same payload in one stream (the first format), whose runs the
-    // reader finds itself.
-    TProjectTestSet oneStream;
-    ASSERT_TRUE(LoadOver(oneStream, dir, "one.qzb", StoredAgain(file, payload, {})));
-    oneStream.SetupParents();
-    oneStream.SortLinks();
-    EXPECT_EQ(DataSetDifferences(source, oneStream), std::vector<std::string>{});
+    // reader finds itself, on as many cores as the machine has and on two,
+    // where one thread inflates the stream ahead of the walk.
+    for (size_t threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        TSpreadThreadsOverride spread(threads);
+        TProjectTestSet oneStream;
+        ASSERT_TRUE(LoadOver(oneStream, dir, "one.qzb", StoredAgain(file, payload, {})));
+        oneStream.SetupParents();
+        oneStream.SortLinks();
+        EXPECT_EQ(DataSetDifferences(source, oneStream), std::vector<std::string>{});
+    }
 }
 
 TEST(QbinPieces, AnObjectOwnedFromARunAndThenByTheWalkTakesTheWalksOwner) {
