@@ -859,8 +859,14 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     if (!yuvProgram->IsValid()) yuvProgram->Load("yuv.bin");
     const int32_t yTexels = (w + 3) / 4, uvTexels = (w + 7) / 8;
     if (!target->framebuffer) {
+        // Making it binds it; what was bound is bound again.
+        TFramebuffer* remembered = device->GetCurrentTarget();
         target->framebuffer = device->CreateFramebuffer();
         target->framebuffer->Create(false, false, false, w, h, false);
+        if (remembered)
+            remembered->Bind();
+        else
+            device->BindBackBuffer();
     }
     auto makePlane = [&](TTexture*& texture, int32_t texels, int32_t rows) {
         if (texture) return;

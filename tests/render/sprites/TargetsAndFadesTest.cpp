@@ -198,3 +198,23 @@ TEST_F(TargetsAndFadesTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
     EXPECT_FALSE(Near(WindowPixel(26, 6), RGBA{0, 255, 0, 255}, 40));
     renderer->FreeRenderTarget(record);
 }
+
+// The first picture of a record, drawn by the program (a blend that is not
+// a copy): making the record's framebuffer leaves the layer the target, so
+// the picture reaches the window.
+TEST_F(TargetsAndFadesTest, TheFirstPictureOfARecordIsDrawnOntoTheLayer) {
+    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
+    MakeRenderer(w, h);
+    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
+    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(40 + x * 3);
+    renderer->BeginScene(true, 0);
+    renderer->DrawVideoFrame(record, frame.data());
+    counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendOne);
+    renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+    renderer->EndScene(false, true);
+    EXPECT_GT(WindowPixel(60, h / 2).r, WindowPixel(4, h / 2).r + 100);
+    EXPECT_GT(WindowPixel(4, h / 2).r, 20);
+    renderer->FreeRenderTarget(record);
+}
