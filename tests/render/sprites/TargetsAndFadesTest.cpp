@@ -7,6 +7,31 @@
 
 using TargetsAndFadesTest = RendererTest;
 
+namespace {
+
+// A picture of the window's size: luma brighter to the right in the top
+// half, dark below; grey chroma.
+std::vector<uint8_t> SplitPicture(int32_t w, int32_t h) {
+    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+    return frame;
+}
+
+// A scene begun, the picture converted into the record and the record drawn
+// over the whole layer as the movie display does, the colour replaced and
+// the alpha blended by alphaDestination.
+void DrawWholeLayerPicture(TRenderer& renderer, TGraphicsSubSystem& device, TRenderTarget* record,
+                           const std::vector<uint8_t>& frame, int32_t alphaDestination) {
+    renderer.BeginScene(true, 0);
+    renderer.DrawVideoFrame(record, frame.data());
+    device.SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
+    device.DisableScissor();
+    renderer.DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+}
+
+}  // namespace
+
 TEST_F(TargetsAndFadesTest, RenderTargetRecordsDrawAtTheirSizeOrLetterbox) {
     MakeRenderer(32, 24);
     TRenderTarget* record = renderer->CreateRenderTarget(8, 4, true);
@@ -127,17 +152,10 @@ TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) 
     const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
     MakeRenderer(w, h);
     TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    // Luma brighter to the right in the top half, dark below; grey chroma.
-    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+    const std::vector<uint8_t> frame = SplitPicture(w, h);
     auto show = [&](int32_t alphaDestination) {
-        renderer->BeginScene(true, 0);
-        renderer->DrawVideoFrame(record, frame.data());
-        counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
-        counting->DisableScissor();
         const int draws = counting->indexedDraws;
-        renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+        DrawWholeLayerPicture(*renderer, *counting, record, frame, alphaDestination);
         renderer->EndScene(false, true);
         std::vector<RGBA> window;
         for (int32_t y = 0; y < h; y += 5)
@@ -176,14 +194,7 @@ TEST_F(TargetsAndFadesTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
     const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
     MakeRenderer(w, h);
     TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
-    renderer->BeginScene(true, 0);
-    renderer->DrawVideoFrame(record, frame.data());
-    counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
-    counting->DisableScissor();
-    renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+    DrawWholeLayerPicture(*renderer, *counting, record, SplitPicture(w, h), kBlendZero);
     ASSERT_TRUE(record->conversionPending);
     counting->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
     renderer->FillRect(TRect(8, 4, 16, 8), 0x0000FF00, 1.0f);
@@ -206,15 +217,9 @@ TEST_F(TargetsAndFadesTest, TheFirstPictureOfARecordIsDrawnOntoTheLayer) {
     const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
     MakeRenderer(w, h);
     TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(40 + x * 3);
-    renderer->BeginScene(true, 0);
-    renderer->DrawVideoFrame(record, frame.data());
-    counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendOne);
-    renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+    DrawWholeLayerPicture(*renderer, *counting, record, SplitPicture(w, h), kBlendOne);
     renderer->EndScene(false, true);
-    EXPECT_GT(WindowPixel(60, h / 2).r, WindowPixel(4, h / 2).r + 100);
-    EXPECT_GT(WindowPixel(4, h / 2).r, 20);
+    EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(4, 2).r + 100);
+    EXPECT_GT(WindowPixel(4, 2).r, 20);
     renderer->FreeRenderTarget(record);
 }
