@@ -7,30 +7,40 @@
 
 using TargetsAndFadesTest = RendererTest;
 
-namespace {
+// A full-window movie record and one picture for it: luma brighter to the
+// right in the top half, dark below; grey chroma.
+class VideoPictureTest : public RendererTest {
+protected:
+    static constexpr int32_t w = kSurfaceWidth, h = kSurfaceHeight;
 
-// A picture of the window's size: luma brighter to the right in the top
-// half, dark below; grey chroma.
-std::vector<uint8_t> SplitPicture(int32_t w, int32_t h) {
-    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
-    return frame;
-}
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        MakeRenderer(w, h);
+        record = renderer->CreateRenderTarget(w, h, true);
+        frame.assign(size_t(w) * size_t(h) * 3 / 2, 128);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+    }
+    void TearDown() override {
+        if (renderer && record) renderer->FreeRenderTarget(record);
+        RendererTest::TearDown();
+    }
 
-// A scene begun, the picture converted into the record and the record drawn
-// over the whole layer as the movie display does, the colour replaced and
-// the alpha blended by alphaDestination.
-void DrawWholeLayerPicture(TRenderer& renderer, TGraphicsSubSystem& device, TRenderTarget* record,
-                           const std::vector<uint8_t>& frame, int32_t alphaDestination) {
-    renderer.BeginScene(true, 0);
-    renderer.DrawVideoFrame(record, frame.data());
-    device.SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
-    device.DisableScissor();
-    renderer.DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
-}
+    // A scene begun, the picture converted into the record and the record
+    // drawn over the whole layer as the movie display does, the colour
+    // replaced and the alpha blended by alphaDestination.
+    void DrawWholeLayerPicture(int32_t alphaDestination) {
+        renderer->BeginScene(true, 0);
+        renderer->DrawVideoFrame(record, frame.data());
+        counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
+        counting->DisableScissor();
+        renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+    }
 
-}  // namespace
+    TRenderTarget* record = nullptr;
+    std::vector<uint8_t> frame;
+};
 
 TEST_F(TargetsAndFadesTest, RenderTargetRecordsDrawAtTheirSizeOrLetterbox) {
     MakeRenderer(32, 24);
@@ -148,14 +158,10 @@ TEST_F(TargetsAndFadesTest, AccessorsAndLightMapBlocks) {
 // the same picture the right way up. The copied picture costs one run of a
 // program: its conversion, straight onto the window; the record and the
 // layer still get it as soon as something reads them.
-TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
-    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
-    MakeRenderer(w, h);
-    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    const std::vector<uint8_t> frame = SplitPicture(w, h);
+TEST_F(VideoPictureTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
     auto show = [&](int32_t alphaDestination) {
         const int draws = counting->indexedDraws;
-        DrawWholeLayerPicture(*renderer, *counting, record, frame, alphaDestination);
+        DrawWholeLayerPicture(alphaDestination);
         renderer->EndScene(false, true);
         std::vector<RGBA> window;
         for (int32_t y = 0; y < h; y += 5)
@@ -183,18 +189,14 @@ TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) 
     // rows of ten, top row first).
     EXPECT_GT(copied[9].r, copied[0].r + 100);
     EXPECT_GT(copied[0].r, copied.back().r + 10);
-    renderer->FreeRenderTarget(record);
 }
 
 // Drawn over a full-screen picture whose conversion is still put off, a
 // rectangle makes the picture reach the layer first, in the middle of the
 // rectangle's own draw: the rectangle still lands with its own program,
 // colour and place, and the picture lies around it.
-TEST_F(TargetsAndFadesTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
-    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
-    MakeRenderer(w, h);
-    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    DrawWholeLayerPicture(*renderer, *counting, record, SplitPicture(w, h), kBlendZero);
+TEST_F(VideoPictureTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
+    DrawWholeLayerPicture(kBlendZero);
     ASSERT_TRUE(record->conversionPending);
     counting->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
     renderer->FillRect(TRect(8, 4, 16, 8), 0x0000FF00, 1.0f);
@@ -207,19 +209,14 @@ TEST_F(TargetsAndFadesTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
     EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(30, 2).r + 50);
     EXPECT_GT(WindowPixel(30, 2).r, WindowPixel(30, h - 2).r + 10);
     EXPECT_FALSE(Near(WindowPixel(26, 6), RGBA{0, 255, 0, 255}, 40));
-    renderer->FreeRenderTarget(record);
 }
 
 // The first picture of a record, drawn by the program (a blend that is not
 // a copy): making the record's framebuffer leaves the layer the target, so
 // the picture reaches the window.
-TEST_F(TargetsAndFadesTest, TheFirstPictureOfARecordIsDrawnOntoTheLayer) {
-    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
-    MakeRenderer(w, h);
-    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    DrawWholeLayerPicture(*renderer, *counting, record, SplitPicture(w, h), kBlendOne);
+TEST_F(VideoPictureTest, TheFirstPictureOfARecordIsDrawnOntoTheLayer) {
+    DrawWholeLayerPicture(kBlendOne);
     renderer->EndScene(false, true);
     EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(4, 2).r + 100);
     EXPECT_GT(WindowPixel(4, 2).r, 20);
-    renderer->FreeRenderTarget(record);
 }
