@@ -173,6 +173,8 @@ void TGraphicsSubSystemGL::KeepStateAround(const std::function<void()>& work) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
     glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
     glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
@@ -217,6 +219,7 @@ void TGraphicsSubSystemGL::KeepStateAround(const std::function<void()>& work) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawTarget));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readTarget));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glBlendFuncSeparate(GLenum(blend[0]), GLenum(blend[1]), GLenum(blend[2]), GLenum(blend[3]));
     for (int32_t i = 0; i < 4; ++i)
         if (on[i]) glEnable(switches[i]);

@@ -115,6 +115,11 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
         }
         return true;
     }
+    // The layer's put-off clear is covered all over by the picture.
+    if (layerClearPending) {
+        layerClearPending = false;
+        device->deferredWrite = nullptr;
+    }
     device->RunDeferredWrite();
     device->deferredWrite = [this, record] {
         deferredLayerPicture = nullptr;
@@ -128,9 +133,10 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
 }
 
 void TRenderer::DropDeferredLayerPicture() {
-    if (!deferredLayerPicture) return;
+    if (!deferredLayerPicture && !layerClearPending) return;
     if (device) device->deferredWrite = nullptr;
     deferredLayerPicture = nullptr;
+    layerClearPending = false;
 }
 
 void TRenderer::DrawFade(int32_t kind, float progress) {

@@ -431,8 +431,8 @@ private:
     // or (intoRecord false) onto the back buffer's rectangle at (x, y) from
     // its bottom left, the picture's top row at the top.
     void DrawVideoPlanes(TRenderTarget* target, bool intoRecord, int32_t x, int32_t y);
-    // Drops the layer's deferred copy, unrun: its layer is about to be
-    // written all over or to go.
+    // Drops the layer's deferred copy or clear, unrun: its layer is about
+    // to be written all over or to go.
     void DropDeferredLayerPicture();
     void DrawPositions(const float* xy, int32_t vertexCount);
     void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
@@ -457,8 +457,10 @@ private:
     // a compose that comes first takes the picture from the record itself
     // and the layer's copy waits for whatever needs it.
     TRenderTarget* deferredLayerPicture = nullptr;
-    // The device's write count right after BeginScene's clear of the layer.
+    // The device's write count right after BeginScene's clear of the layer,
+    // and whether that clear is the device's deferred write, not run yet.
     uint64_t layerClearedAtWrite = 0;
+    bool layerClearPending = false;
     int32_t maxTextureSize = 16348;
 
     // The one layer.

@@ -163,11 +163,12 @@ TEST_F(VideoPictureTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
         const int draws = counting->indexedDraws;
         DrawWholeLayerPicture(alphaDestination);
         renderer->EndScene(false, true);
+        const int ran = counting->indexedDraws - draws;
         std::vector<RGBA> window;
         for (int32_t y = 0; y < h; y += 5)
             for (int32_t x = 0; x < w; x += 7) window.push_back(WindowPixel(x, y));
         renderer->Present();
-        return std::make_pair(counting->indexedDraws - draws, window);
+        return std::make_pair(ran, window);
     };
     const auto [copyDraws, copied] = show(kBlendZero);
     std::vector<RGBA> layer;
