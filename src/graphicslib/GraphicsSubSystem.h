@@ -77,6 +77,14 @@ public:
         write();
     }
 
+    // Runs work, which may bind targets, programs, textures and vertex
+    // arrays and draw, and gives back every binding and setting a caller
+    // may have made for its own next draw as they were: so work may run
+    // from a deferred write, inside another draw. A device that cannot
+    // promise that says so (CanKeepState) and runs work as it stands.
+    virtual bool CanKeepState() const { return false; }
+    virtual void KeepStateAround(const std::function<void()>& work) { work(); }
+
     virtual ~TGraphicsSubSystem() = default;
     virtual TFramebuffer* CreateFramebuffer() = 0;
     virtual TTexture* CreateTexture() = 0;

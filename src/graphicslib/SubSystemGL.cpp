@@ -143,6 +143,95 @@ void TGraphicsSubSystemGL::SetVertexAttribute(int32_t index, int32_t components,
     record.active = true;
 }
 
+void TGraphicsSubSystemGL::KeepStateAround(const std::function<void()>& work) {
+    // What a draw of the renderer's may have set up and not drawn with yet.
+    struct TArray {
+        GLint enabled = 0, size = 4, type = GL_FLOAT, normalized = 0, stride = 0, buffer = 0;
+        void* pointer = nullptr;
+    } arrays[kAttributeCount];
+    for (int32_t i = 0; i < kAttributeCount; ++i) {
+        TArray& a = arrays[i];
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &a.enabled);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_SIZE, &a.size);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_TYPE, &a.type);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &a.normalized);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &a.stride);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &a.buffer);
+        glGetVertexAttribPointerv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_POINTER, &a.pointer);
+    }
+    GLint program = 0, unit = GL_TEXTURE0, arrayBuffer = 0, elementBuffer = 0, drawTarget = 0, readTarget = 0;
+    GLint viewport[4] = {}, blend[4] = {}, textures[3] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    for (int32_t i = 0; i < 3; ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &textures[i]);
+    }
+    glActiveTexture(GLenum(unit));
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+    const GLenum switches[4] = {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST};
+    GLboolean on[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+        on[i] = glIsEnabled(switches[i]);
+        if (on[i]) glDisable(switches[i]);
+    }
+    const TGLStateCache cache = GLState();
+    TFramebuffer* const target = currentTarget;
+    const bool pending = attributesPending, replaces = blendReplaces, scissor = scissorOn;
+    const uint32_t enabled = enabledArrays;
+    const std::vector<PendingAttribute> records = pendingAttributes;
+    for (PendingAttribute& record : pendingAttributes) record.active = false;
+    attributesPending = false;
+    scissorOn = false;
+
+    work();
+
+    for (int32_t i = 0; i < kAttributeCount; ++i) {
+        const TArray& a = arrays[i];
+        // An array that never had a buffer is set by whoever uses it next.
+        if (a.buffer != 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, GLuint(a.buffer));
+            glVertexAttribPointer(GLuint(i), a.size, GLenum(a.type), GLboolean(a.normalized), a.stride, a.pointer);
+        }
+        if (a.enabled)
+            glEnableVertexAttribArray(GLuint(i));
+        else
+            glDisableVertexAttribArray(GLuint(i));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elementBuffer));
+    for (int32_t i = 0; i < 3; ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, GLuint(textures[i]));
+    }
+    glActiveTexture(GLenum(unit));
+    glUseProgram(GLuint(program));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawTarget));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readTarget));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glBlendFuncSeparate(GLenum(blend[0]), GLenum(blend[1]), GLenum(blend[2]), GLenum(blend[3]));
+    for (int32_t i = 0; i < 4; ++i)
+        if (on[i]) glEnable(switches[i]);
+    GLState() = cache;
+    currentTarget = target;
+    attributesPending = pending;
+    blendReplaces = replaces;
+    scissorOn = scissor;
+    enabledArrays = enabled;
+    pendingAttributes = records;
+}
+
 void TGraphicsSubSystemGL::SetArrayEnabled(int32_t index, bool enabled) {
     const uint32_t bit = 1u << index;
     if (((enabledArrays & bit) != 0) == enabled) return;

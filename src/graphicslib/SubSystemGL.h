@@ -37,6 +37,8 @@ public:
     TGraphicsSubSystemGL();
     ~TGraphicsSubSystemGL() override;
 
+    bool CanKeepState() const override { return true; }
+    void KeepStateAround(const std::function<void()>& work) override;
     TFramebuffer* CreateFramebuffer() override;
     TTexture* CreateTexture() override;
     TShader* CreateShader() override;

@@ -161,8 +161,20 @@ bool TRenderer::CopyOpaqueLayer(const TRenderPass& pass, bool clear) {
         device->Clear(false);
     }
     const int32_t bottom = windowSize.y - viewport.y - viewport.height;
-    const bool copied = picture ? picture->framebuffer->CopyTo(nullptr, viewport.x, bottom, true)
-                                : layerTarget->CopyTo(nullptr, viewport.x, bottom, false);
+    bool copied = false;
+    if (picture && picture->conversionPending) {
+        // Not converted yet: the video program draws it straight onto the
+        // back buffer, the one full-screen pass of the picture. The record
+        // and the layer get it when something reads them.
+        device->KeepStateAround([&] {
+            device->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+            DrawVideoPlanes(picture, false, viewport.x, bottom);
+        });
+        copied = true;
+    } else {
+        copied = picture ? picture->framebuffer->CopyTo(nullptr, viewport.x, bottom, true)
+                         : layerTarget->CopyTo(nullptr, viewport.x, bottom, false);
+    }
     if (picture) device->deferredWrite = std::move(layerCopy);
     return copied;
 }

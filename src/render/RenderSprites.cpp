@@ -857,11 +857,16 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     const int32_t w = target->width, h = target->height;
     if (!yuvProgram) yuvProgram = device->CreateShader();
     if (!yuvProgram->IsValid()) yuvProgram->Load("yuv.bin");
-    TFramebuffer* remembered = device->GetCurrentTarget();
     const int32_t yTexels = (w + 3) / 4, uvTexels = (w + 7) / 8;
     if (!target->framebuffer) {
+        // Making it binds it; what was bound is bound again.
+        TFramebuffer* remembered = device->GetCurrentTarget();
         target->framebuffer = device->CreateFramebuffer();
         target->framebuffer->Create(false, false, false, w, h, false);
+        if (remembered)
+            remembered->Bind();
+        else
+            device->BindBackBuffer();
     }
     auto makePlane = [&](TTexture*& texture, int32_t texels, int32_t rows) {
         if (texture) return;
@@ -871,17 +876,51 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     makePlane(target->yTexture, yTexels, h);
     makePlane(target->uTexture, uvTexels, h / 2);
     makePlane(target->vTexture, uvTexels, h / 2);
-    target->framebuffer->Bind();
-    yuvProgram->Use();
-    yuvProgram->SetInt("texy", 0);
-    yuvProgram->SetInt("texu", 1);
-    yuvProgram->SetInt("texv", 2);
+    // A copy of the record's last picture that is still put off needs that
+    // picture, which the new planes replace.
+    if (target == deferredLayerPicture) device->RunDeferredWrite();
     const size_t lumaBytes = size_t(w) * size_t(h);
     const int32_t chromaWidth = w / 2;
     std::vector<uint8_t>& scratch = videoPlaneRows;
     target->yTexture->Upload(PlaneRows(data, w, h, yTexels, scratch));
     target->uTexture->Upload(PlaneRows(data + lumaBytes, chromaWidth, h / 2, uvTexels, scratch));
     target->vTexture->Upload(PlaneRows(data + lumaBytes + lumaBytes / 4, chromaWidth, h / 2, uvTexels, scratch));
+    target->opaque = yuvProgram->IsValid();
+    if (!device->CanKeepState()) {
+        target->conversionPending = false;
+        DrawVideoPlanes(target, true, 0, 0);
+        target->convertedAtWrite = device->writes;
+        return;
+    }
+    // The record counts as written now, as it would be by the draw: what
+    // compares write counts sees it change, and a picture shown at once is
+    // converted once, straight onto the back buffer.
+    target->conversionPending = true;
+    target->convertedAtWrite = ++device->writes;
+}
+
+void TRenderer::ConvertPendingVideoFrame(TRenderTarget* target) {
+    if (!initialised || !target || !target->conversionPending || !target->framebuffer) return;
+    target->conversionPending = false;
+    device->KeepStateAround([&] {
+        device->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+        DrawVideoPlanes(target, true, 0, 0);
+    });
+}
+
+void TRenderer::DrawVideoPlanes(TRenderTarget* target, bool intoRecord, int32_t x, int32_t y) {
+    const int32_t w = target->width, h = target->height;
+    TFramebuffer* remembered = device->GetCurrentTarget();
+    if (intoRecord) {
+        target->framebuffer->Bind();
+    } else {
+        device->BindBackBuffer();
+        device->SetViewport(x, y, w, h);
+    }
+    yuvProgram->Use();
+    yuvProgram->SetInt("texy", 0);
+    yuvProgram->SetInt("texu", 1);
+    yuvProgram->SetInt("texv", 2);
     target->yTexture->Bind(0);
     target->uTexture->Bind(1);
     target->vTexture->Bind(2);
@@ -890,7 +929,9 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     TMatrix4 projection;
     MakeOrthoMatrix(projection, 0, float(w), float(h), 0, device->halfPixelOffset);
     yuvProgram->SetMat4("mvp_mat", projection);
-    const float top = device->upsideDown ? 0.0f : 1.0f, bottom = 1.0f - top;
+    // The record keeps the picture's top row first, as a texture does; the
+    // back buffer shows it at the top.
+    const float top = intoRecord && !device->upsideDown ? 1.0f : 0.0f, bottom = 1.0f - top;
     const float W = float(w), H = float(h);
     const float quad[16] = {0, 0, 0, top, W, 0, 1, top, W, H, 1, bottom, 0, H, 0, bottom};
     TBuffer* buffer = NextVertexBuffer();
@@ -900,8 +941,6 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     device->SetVertexAttributes2(&position, &texcoord);
     singleQuadIndexBuffer->Bind();
     device->DrawIndexedTriangles(0, 6);
-    target->opaque = yuvProgram->IsValid();
-    target->convertedAtWrite = device->writes;
     for (int32_t unit : {0, 1, 2}) device->UnbindTexture(unit);
     if (remembered)
         remembered->Bind();

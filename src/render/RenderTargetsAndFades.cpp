@@ -36,12 +36,14 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
     }
     if (!record->uploadTexture && record->framebuffer && CopyRenderTarget(record, left, top, right, bottom, colour))
         return;
-    if (record->uploadTexture)
+    if (record->uploadTexture) {
         record->uploadTexture->Bind(0);
-    else if (record->framebuffer)
+    } else if (record->framebuffer) {
+        ConvertPendingVideoFrame(record);
         record->framebuffer->BindColorTexture(0);
-    else
+    } else {
         return;
+    }
     // The record's rectangle follows the current render size.
     if (record->width > 0 && record->height > 0) {
         const float RW = float(renderWidth), RH = float(renderHeight);
@@ -105,6 +107,7 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
     const bool freshScene = layerClearedAtWrite != 0 && record->convertedAtWrite == device->writes &&
                             record->convertedAtWrite == layerClearedAtWrite + 1;
     if (!wholeLayer || !record->opaque || !freshScene) {
+        ConvertPendingVideoFrame(record);
         if (!record->framebuffer->CopyTo(target, x, target->height - y - record->height, true)) return false;
         if (wholeLayer && record->opaque) {
             layerHoldsOpaqueCopy = true;
@@ -112,9 +115,15 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
         }
         return true;
     }
+    // The layer's put-off clear is covered all over by the picture.
+    if (layerClearPending) {
+        layerClearPending = false;
+        device->deferredWrite = nullptr;
+    }
     device->RunDeferredWrite();
     device->deferredWrite = [this, record] {
         deferredLayerPicture = nullptr;
+        ConvertPendingVideoFrame(record);
         if (layerTarget) record->framebuffer->CopyTo(layerTarget, 0, 0, true);
     };
     deferredLayerPicture = record;
@@ -124,9 +133,10 @@ bool TRenderer::CopyRenderTarget(TRenderTarget* record, float left, float top, f
 }
 
 void TRenderer::DropDeferredLayerPicture() {
-    if (!deferredLayerPicture) return;
+    if (!deferredLayerPicture && !layerClearPending) return;
     if (device) device->deferredWrite = nullptr;
     deferredLayerPicture = nullptr;
+    layerClearPending = false;
 }
 
 void TRenderer::DrawFade(int32_t kind, float progress) {

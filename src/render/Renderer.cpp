@@ -348,12 +348,30 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
         target->Bind();
     else
         device->BindBackBuffer();
-    if (clear)
-        device->SetClearColor(clearColour[0], clearColour[1], clearColour[2], 0.0f);
-    else
-        device->SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    device->Clear(false);
-    layerClearedAtWrite = target == layerTarget && !device->scissorOn ? device->writes : 0;
+    const float r = clear ? clearColour[0] : 0.0f, g = clear ? clearColour[1] : 0.0f,
+                b = clear ? clearColour[2] : 0.0f;
+    device->SetClearColor(r, g, b, 0.0f);
+    if (target == layerTarget && target && !device->scissorOn && device->CanKeepState()) {
+        // The clear of the whole layer waits for the first write or read of
+        // anything: a picture that covers the layer first makes it needless
+        // (CopyRenderTarget drops it), and a pass over every pixel that
+        // draws nothing is saved. It counts as written now.
+        device->RunDeferredWrite();
+        device->deferredWrite = [this, r, g, b] {
+            layerClearPending = false;
+            if (!layerTarget) return;
+            device->KeepStateAround([&] {
+                layerTarget->Bind();
+                device->SetClearColor(r, g, b, 0.0f);
+                device->Clear(false);
+            });
+        };
+        layerClearPending = true;
+        layerClearedAtWrite = ++device->writes;
+    } else {
+        device->Clear(false);
+        layerClearedAtWrite = target == layerTarget && !device->scissorOn ? device->writes : 0;
+    }
     device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendOne);
     SetViewOffset(0, 0);
     ProcessPendingPictures();

@@ -40,6 +40,11 @@ struct TRenderTarget {
     // and the device's write count right after its conversion.
     bool opaque = false;
     uint64_t convertedAtWrite = 0;
+    // The planes hold a picture that the framebuffer does not have yet: its
+    // conversion waits for the first reader of the framebuffer, and a
+    // compose that shows the picture straight away converts it onto the
+    // back buffer instead.
+    bool conversionPending = false;
 };
 
 // One pass of a compose list. Blend factors are the device's codes.
@@ -233,8 +238,13 @@ public:
     static void FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height, int32_t rowPixels,
                                        int32_t rectY, int32_t rectX, const uint8_t* pixels);
     // Converts one planar YUV frame (Y, then U and V at a quarter size each)
-    // into the target's framebuffer.
+    // into the target's framebuffer. The planes go up at once; on a device
+    // that can keep its state around a draw the conversion itself waits for
+    // the framebuffer's first reader (ConvertPendingVideoFrame).
     void DrawVideoFrame(TRenderTarget* target, const uint8_t* data);
+    // Brings the target's framebuffer up to its planes' picture; whoever
+    // reads the framebuffer past the renderer calls it first.
+    void ConvertPendingVideoFrame(TRenderTarget* target);
     // Encodes packed rows of 4-byte pixels (sizes multiples of 4) as DXT5
     // blocks on the device and uploads them at (0, 0) of target, a
     // compressed texture (null: encode only). The current render target is
@@ -417,8 +427,12 @@ private:
     bool CopyRenderTarget(TRenderTarget* record, float left, float top, float right, float bottom, uint32_t colour);
     // The compose of an opaque layer as a copy onto the back buffer.
     bool CopyOpaqueLayer(const TRenderPass& pass, bool clear);
-    // Drops the layer's deferred copy, unrun: its layer is about to be
-    // written all over or to go.
+    // The video program's draw of the target's planes into its framebuffer,
+    // or (intoRecord false) onto the back buffer's rectangle at (x, y) from
+    // its bottom left, the picture's top row at the top.
+    void DrawVideoPlanes(TRenderTarget* target, bool intoRecord, int32_t x, int32_t y);
+    // Drops the layer's deferred copy or clear, unrun: its layer is about
+    // to be written all over or to go.
     void DropDeferredLayerPicture();
     void DrawPositions(const float* xy, int32_t vertexCount);
     void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
@@ -443,8 +457,10 @@ private:
     // a compose that comes first takes the picture from the record itself
     // and the layer's copy waits for whatever needs it.
     TRenderTarget* deferredLayerPicture = nullptr;
-    // The device's write count right after BeginScene's clear of the layer.
+    // The device's write count right after BeginScene's clear of the layer,
+    // and whether that clear is the device's deferred write, not run yet.
     uint64_t layerClearedAtWrite = 0;
+    bool layerClearPending = false;
     int32_t maxTextureSize = 16348;
 
     // The one layer.

@@ -28,6 +28,7 @@
 #include "lua/LuaHost.h"
 #include "lua/commands/ScriptCommands.h"
 #include "render/Renderer.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 // RGBA pixels of a rectangle of the last frame, rows from the bottom (the
 // offscreen window keeps what was presented; it is 360 pixels high).
@@ -35,6 +36,8 @@ inline std::vector<uint8_t> FramePixels(int x, int y, int width, int height) {
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
     if (!GetRenderer()) return {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // What the device holds, its put-off write included.
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
     glReadPixels(x, 360 - (y + height), width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
 }

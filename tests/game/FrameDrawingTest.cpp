@@ -18,6 +18,7 @@
 #include "game/control/GameWindow.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ protected:
 // RGBA of the bound target at (x, y) from its top, for a target of height h.
 std::vector<uint8_t> Pixel(int32_t x, int32_t y, int32_t h) {
     std::vector<uint8_t> p(4);
+    // What the device holds, its put-off write included.
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
     glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     return p;
 }

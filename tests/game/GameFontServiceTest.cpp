@@ -25,6 +25,7 @@
 #include "render/fonts/GameFont.h"
 #include "render/fonts/MultiresFaces.h"
 #include "render/fonts/TextScrollPane.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ protected:
 // Red of the bound target, rows counted from the top.
 std::vector<uint8_t> ReadRed(int32_t width, int32_t height) {
     std::vector<uint8_t> rgba(size_t(width) * height * 4), red(size_t(width) * height);
+    // What the device holds, its put-off write included.
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) red[size_t(y) * width + x] = rgba[(size_t(height - 1 - y) * width + x) * 4];

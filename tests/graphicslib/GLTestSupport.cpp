@@ -102,6 +102,8 @@ void GLTest::DrawTexturedQuad(TShader& program, TTexture& texture, float targetW
 }
 
 std::vector<uint8_t> GLTest::ReadRGBA(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // A read through the device would see its put-off write first.
+    if (TGraphicsSubSystem* current = GetGraphicsSubSystem()) current->RunDeferredWrite();
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -76,24 +76,34 @@ TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
     const int frame = int(std::lround(movies::MovieClockPts(movie.player->videoClock) * 25));
     ASSERT_GE(frame, 0);
     ASSERT_LT(frame, 25);
-    movie.player->renderTarget->framebuffer->Bind();
-    // The target holds the picture top row first.
-    std::vector<uint8_t> shown = ReadRGBA(0, 0, kWidth, kHeight);
     const uint8_t* planes = reference.data() + frame * frameBytes;
     const size_t luma = kWidth * kHeight;
-    double sum = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            size_t chroma = size_t(y / 2) * (kWidth / 2) + x / 2;
-            auto want = ProgramRgb(planes[y * kWidth + x], planes[luma + chroma], planes[luma + luma / 4 + chroma]);
-            for (int c = 0; c < 3; ++c) {
-                double got = shown[(size_t(y) * kWidth + x) * 4 + c];
-                sum += (got - want[c]) * (got - want[c]);
+    // Peak signal-to-noise ratio of RGBA rows against the reference, the
+    // picture's top row first or (bottomFirst) last.
+    auto psnr = [&](const std::vector<uint8_t>& shown, bool bottomFirst) {
+        double sum = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const int row = bottomFirst ? kHeight - 1 - y : y;
+            for (int x = 0; x < kWidth; ++x) {
+                size_t chroma = size_t(y / 2) * (kWidth / 2) + x / 2;
+                auto want =
+                    ProgramRgb(planes[y * kWidth + x], planes[luma + chroma], planes[luma + luma / 4 + chroma]);
+                for (int c = 0; c < 3; ++c) {
+                    double got = shown[(size_t(row) * kWidth + x) * 4 + c];
+                    sum += (got - want[c]) * (got - want[c]);
+                }
             }
         }
-    }
-    double psnr = 10 * std::log10(255.0 * 255.0 / std::max(sum / (luma * 3), 1e-9));
-    EXPECT_GT(psnr, 35.0) << "picture " << frame;
+        return 10 * std::log10(255.0 * 255.0 / std::max(sum / (luma * 3), 1e-9));
+    };
+    // What the player sees: the window, bottom row first as the device
+    // reads it.
+    GetGraphicsSubSystem()->BindBackBuffer();
+    EXPECT_GT(psnr(ReadRGBA(0, 0, kWidth, kHeight), true), 35.0) << "window, picture " << frame;
+    // The target holds the picture top row first.
+    GetRenderer()->ConvertPendingVideoFrame(movie.player->renderTarget);
+    movie.player->renderTarget->framebuffer->Bind();
+    EXPECT_GT(psnr(ReadRGBA(0, 0, kWidth, kHeight), false), 35.0) << "record, picture " << frame;
     movie.Close();
 }
 
@@ -207,7 +217,8 @@ TEST_F(MovieDisplayTest, PicturesThatChangeSizeAreShownAtTheirOwnSize) {
     std::vector<uint8_t> last;
     while (movie.Update()) {
         if (movie.player->renderTarget && movie.player->renderTarget->width == 32) {
-            movie.player->renderTarget->framebuffer->Bind();
+            GetRenderer()->ConvertPendingVideoFrame(movie.player->renderTarget);
+    movie.player->renderTarget->framebuffer->Bind();
             last = ReadRGBA(0, 0, 32, 24);
         }
     }

@@ -23,6 +23,7 @@
 #include "render/Renderer.h"
 #include "render/pictures/Picture.h"
 #include "render/pictures/PicturePreload.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 using namespace scenetest;
 
@@ -60,6 +61,8 @@ protected:
 
     static RGB Pixel(int32_t x, int32_t y) {
         uint8_t p[4] = {};
+        // What the device holds, its put-off write included.
+        if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
         glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
     }

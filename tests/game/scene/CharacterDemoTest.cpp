@@ -44,6 +44,7 @@
 #include "game/scene/SceneTestSupport.h"
 #include "render/Renderer.h"
 #include "game/texts/TextLanguages.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         uint8_t p[4] = {};
+        // What the device holds, its put-off write included.
+        if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
         glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
     }

@@ -24,6 +24,7 @@
 #include "game/scene/TileMap.h"
 #include "render/Renderer.h"
 #include "render/pictures/Picture.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 using namespace scenetest;
 
@@ -420,6 +421,8 @@ TEST_F(TileMapDrawing, EveryExampleMapOfTiledDrawsAsTmxrasterizerRendersItOrIsRe
         renderer.GetLayerTarget()->Bind();
         SetSceneCanvas(nullptr);
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+        // What the device holds, its put-off write included.
+        if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 
         int64_t off = 0;

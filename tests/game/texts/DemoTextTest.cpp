@@ -24,6 +24,7 @@
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 #include "game/texts/TextLanguages.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr int32_t kWidth = 640, kHeight = 360;
 // The frame's pixels, rows from the top, RGBA.
 std::vector<uint8_t> ReadFrame() {
     std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4), rows(rgba.size());
+    // What the device holds, its put-off write included.
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->RunDeferredWrite();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     for (int32_t y = 0; y < kHeight; ++y)
         std::copy_n(&rgba[size_t(kHeight - 1 - y) * kWidth * 4], size_t(kWidth) * 4, &rows[size_t(y) * kWidth * 4]);

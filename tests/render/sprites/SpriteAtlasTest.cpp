@@ -344,6 +344,7 @@ TEST_F(SpriteTest, VideoFramesConvertToRgb) {
         EXPECT_EQ(target->uTexture->width, (width + 7) / 8);
         EXPECT_EQ(target->uTexture->height, height / 2);
         if (width % 8 == 0) {
+            renderer->ConvertPendingVideoFrame(target);
             target->framebuffer->Bind();
             for (int32_t x : {0, 5, width - 1}) {
                 const RGBA expected = ReferenceYuv(uint8_t(40 + x * 10), 100, 170);

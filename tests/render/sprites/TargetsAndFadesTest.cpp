@@ -7,6 +7,41 @@
 
 using TargetsAndFadesTest = RendererTest;
 
+// A full-window movie record and one picture for it: luma brighter to the
+// right in the top half, dark below; grey chroma.
+class VideoPictureTest : public RendererTest {
+protected:
+    static constexpr int32_t w = kSurfaceWidth, h = kSurfaceHeight;
+
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        MakeRenderer(w, h);
+        record = renderer->CreateRenderTarget(w, h, true);
+        frame.assign(size_t(w) * size_t(h) * 3 / 2, 128);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+    }
+    void TearDown() override {
+        if (renderer && record) renderer->FreeRenderTarget(record);
+        RendererTest::TearDown();
+    }
+
+    // A scene begun, the picture converted into the record and the record
+    // drawn over the whole layer as the movie display does, the colour
+    // replaced and the alpha blended by alphaDestination.
+    void DrawWholeLayerPicture(int32_t alphaDestination) {
+        renderer->BeginScene(true, 0);
+        renderer->DrawVideoFrame(record, frame.data());
+        counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
+        counting->DisableScissor();
+        renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+    }
+
+    TRenderTarget* record = nullptr;
+    std::vector<uint8_t> frame;
+};
+
 TEST_F(TargetsAndFadesTest, RenderTargetRecordsDrawAtTheirSizeOrLetterbox) {
     MakeRenderer(32, 24);
     TRenderTarget* record = renderer->CreateRenderTarget(8, 4, true);
@@ -120,38 +155,69 @@ TEST_F(TargetsAndFadesTest, AccessorsAndLightMapBlocks) {
 // video program, drawn over the layer with the replacing blend, composed,
 // read from the window. Copied (the replacing blend) or drawn (an alpha
 // blend that gives the same pixels over a cleared layer), the window shows
-// the same picture the right way up, and the copies run no program.
-TEST_F(TargetsAndFadesTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
-    const int32_t w = kSurfaceWidth, h = kSurfaceHeight;
-    MakeRenderer(w, h);
-    TRenderTarget* record = renderer->CreateRenderTarget(w, h, true);
-    // Luma brighter to the right in the top half, dark below; grey chroma.
-    std::vector<uint8_t> frame(size_t(w) * size_t(h) * 3 / 2, 128);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) frame[size_t(y * w + x)] = uint8_t(y < h / 2 ? 40 + x * 3 : 16);
+// the same picture the right way up. The copied picture costs one run of a
+// program: its conversion, straight onto the window; the record and the
+// layer still get it as soon as something reads them.
+TEST_F(VideoPictureTest, FullScreenVideoPicturesAreCopiedAsTheyWouldBeDrawn) {
     auto show = [&](int32_t alphaDestination) {
-        renderer->BeginScene(true, 0);
-        renderer->DrawVideoFrame(record, frame.data());
-        counting->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, alphaDestination);
-        counting->DisableScissor();
         const int draws = counting->indexedDraws;
-        renderer->DrawRenderTarget(record, nullptr, -1, -1, -2, -2, 0xFFFFFFFF);
+        DrawWholeLayerPicture(alphaDestination);
         renderer->EndScene(false, true);
+        const int ran = counting->indexedDraws - draws;
         std::vector<RGBA> window;
         for (int32_t y = 0; y < h; y += 5)
             for (int32_t x = 0; x < w; x += 7) window.push_back(WindowPixel(x, y));
         renderer->Present();
-        return std::make_pair(counting->indexedDraws - draws, window);
+        return std::make_pair(ran, window);
     };
     const auto [copyDraws, copied] = show(kBlendZero);
+    std::vector<RGBA> layer;
+    for (int32_t y = 0; y < h; y += 5) {
+        for (int32_t x = 0; x < w; x += 7) {
+            uint8_t p[4] = {};
+            renderer->GetLayerTarget()->ReadPixelsRect(p, x, h - 1 - y, 1, 1);
+            layer.push_back({p[0], p[1], p[2], p[3]});
+        }
+    }
     const auto [drawnDraws, drawn] = show(kBlendOne);
-    EXPECT_EQ(copyDraws, 0);
-    EXPECT_EQ(drawnDraws, 2);
+    EXPECT_EQ(copyDraws, 1);
+    EXPECT_EQ(drawnDraws, 3);
+    ASSERT_EQ(layer.size(), copied.size());
+    for (size_t i = 0; i < layer.size(); ++i) EXPECT_TRUE(Near(layer[i], copied[i], 1)) << "layer sample " << i;
     ASSERT_EQ(copied.size(), drawn.size());
     for (size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(Near(copied[i], drawn[i], 1)) << "sample " << i;
     // The top half is the bright one, brighter to the right (samples of ten
     // rows of ten, top row first).
     EXPECT_GT(copied[9].r, copied[0].r + 100);
     EXPECT_GT(copied[0].r, copied.back().r + 10);
-    renderer->FreeRenderTarget(record);
+}
+
+// Drawn over a full-screen picture whose conversion is still put off, a
+// rectangle makes the picture reach the layer first, in the middle of the
+// rectangle's own draw: the rectangle still lands with its own program,
+// colour and place, and the picture lies around it.
+TEST_F(VideoPictureTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
+    DrawWholeLayerPicture(kBlendZero);
+    ASSERT_TRUE(record->conversionPending);
+    counting->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
+    renderer->FillRect(TRect(8, 4, 16, 8), 0x0000FF00, 1.0f);
+    EXPECT_FALSE(record->conversionPending);
+    renderer->EndScene(false, true);
+    for (int32_t y = 4; y < 12; y += 3)
+        for (int32_t x = 8; x < 24; x += 5) EXPECT_TRUE(Near(WindowPixel(x, y), RGBA{0, 255, 0, 255})) << x << ", " << y;
+    // Around it the picture, its bright half at the top, brighter to the
+    // right.
+    EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(30, 2).r + 50);
+    EXPECT_GT(WindowPixel(30, 2).r, WindowPixel(30, h - 2).r + 10);
+    EXPECT_FALSE(Near(WindowPixel(26, 6), RGBA{0, 255, 0, 255}, 40));
+}
+
+// The first picture of a record, drawn by the program (a blend that is not
+// a copy): making the record's framebuffer leaves the layer the target, so
+// the picture reaches the window.
+TEST_F(VideoPictureTest, TheFirstPictureOfARecordIsDrawnOntoTheLayer) {
+    DrawWholeLayerPicture(kBlendOne);
+    renderer->EndScene(false, true);
+    EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(4, 2).r + 100);
+    EXPECT_GT(WindowPixel(4, 2).r, 20);
 }
