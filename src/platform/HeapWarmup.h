@@ -8,12 +8,10 @@
 // free space, where those allocations find it with its pages in.
 //
 // Only with two CPUs or more allowed to the process: with one, the faults
-// cost the same wherever they are taken. The memory's contents are never
-// written (the kernel populates the page tables alone), so the heap may
-// hand it out while the warm-up still runs.
+// cost the same wherever they are taken.
+#include <atomic>
 #include <cstddef>
 #include <thread>
-#include <utility>
 #include <vector>
 
 class THeapWarmup {
@@ -24,14 +22,16 @@ public:
     THeapWarmup& operator=(const THeapWarmup&) = delete;
 
     // Takes bytes (rounded up to whole blocks) from the heap and starts
-    // populating their pages on a thread of its own. False when nothing
-    // was started: one CPU allowed, or a warm-up already held.
+    // writing their pages on a thread of its own. False when nothing was
+    // started: one CPU allowed, or a warm-up already held.
     bool Start(size_t bytes);
-    // Hands the memory back to the heap, warm or still warming; the thread
-    // goes on to its end by itself.
+    // True once every page is in.
+    bool IsWarm() const;
+    // Ends the warm-up where it is (at most one page fault away) and hands
+    // the memory back to the heap.
     void Release();
-    // Waits for the thread; a warm-up still held is released first. The
-    // heap may give the warmed space back to the system from then on.
+    // Releases, and lets the heap give its free space back to the system
+    // from then on.
     void Wait();
 
     // The largest block that the heap serves itself (larger ones get
@@ -44,4 +44,6 @@ private:
     std::vector<void*> fBlocks;
     void* fFence = nullptr;
     std::thread fThread;
+    std::atomic<bool> fStop{false};
+    std::atomic<bool> fWarmed{false};
 };
