@@ -506,6 +506,39 @@ TEST_F(Model3DTest, ARenderRedrawsOnlyWhatChanged) {
     EXPECT_NE(At(rgba, middle)[0] == 255 && At(rgba, middle)[1] == 0, true) << "still red";
 }
 
+// The first render draws and resolves only where the model is, and clears
+// the rest of the picture once: whatever a new target held (a driver need
+// not clear it) is gone from every level, as from a target that was clear.
+TEST_F(Model3DTest, TheFirstRenderLeavesNothingOfTheNewTarget) {
+    TModel3DSettings s;
+    s.lightZ = 1;
+    TModel3D* painted = LoadRigged(L"painted.gltf");
+    ASSERT_TRUE(painted->SetUp());
+    painted->ApplySettings(-90, s);
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    painted->GetMainTarget()->Bind();
+    device->SetClearColor(1, 0, 0, 1);
+    device->Clear(false);
+    painted->GetMainTarget()->GenerateMipmaps();
+    device->BindBackBuffer();
+    painted->Render(0, 1000, nullptr);
+    TModel3D* fresh = LoadRigged(L"fresh.gltf");
+    ASSERT_TRUE(fresh->SetUp());
+    fresh->ApplySettings(-90, s);
+    fresh->Render(0, 1000, nullptr);
+    const auto first = ReadLevels(*painted), clear = ReadLevels(*fresh);
+    ASSERT_EQ(first.size(), 11u);
+    for (size_t level = 0; level < first.size(); ++level) {
+        size_t differ = 0;
+        for (size_t i = 0; i < first[level].size(); ++i) differ += first[level][i] != clear[level][i];
+        EXPECT_EQ(differ, 0u) << "level " << level;
+    }
+    const std::vector<uint8_t> rgba = ReadTarget(*painted);
+    EXPECT_EQ(At(rgba, ExpectedPixel({0, 1, 0}, -90, 0))[3], 255) << "the model is drawn";
+    EXPECT_EQ(At(rgba, TPixel{5, 5})[3], 0);
+    EXPECT_EQ(At(rgba, TPixel{1018, 1018})[3], 0);
+}
+
 TEST_F(Model3DTest, SettingsTakeTheirValidRanges) {
     TModel3D* model = LoadRigged();
     ASSERT_TRUE(model->SetUp());
