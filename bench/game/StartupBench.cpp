@@ -186,12 +186,17 @@ struct TFreshHome {
         std::fputs("Intro = 0\n", config);
         std::fclose(config);
     }
-    ~TFreshHome() {
-        nftw(
-            folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
+    ~TFreshHome();
 };
+
+// Removes a folder with all it holds.
+void RemoveTree(const std::string& folder) {
+    nftw(
+        folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+TFreshHome::~TFreshHome() { RemoveTree(folder); }
 
 // The environment of the child, ended after its first frame.
 std::vector<std::string> ChildEnvironment(const TFreshHome& home) { return PlayerChildEnvironment(home.folder, 1); }
@@ -255,14 +260,22 @@ bool RunTwoSpans(std::vector<char*>& argv, std::vector<char*>& envp, const std::
 // Argument 0: the intro movie turned off, so that the first frame is the
 // game's; 1: the demo as it ships, whose first game frame follows its intro
 // movie (2.0 s of pictures shown at their pace), which this then measures.
+// Both share the user's Mesa shader cache (~/.cache/mesa_shader_cache), as
+// a player's later starts do: the first, untimed start fills it. Argument 2
+// is argument 0 with a cache of its own emptied before every start (the
+// player's and the anchor's): a player's very first start, where llvmpipe
+// compiles every program and variant the first frame draws with.
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     std::vector<double> startWall, startCpu, windowWall, windowCpu, lessWall, lessCpu;
     std::vector<double> firstFrame, windowFirstFrame, lessFirstFrame, resolves, mipmaps, ownResolves, ownMipmaps;
     // One home for the run, made by a first start that is not timed: it
     // writes the embedded demo into the user folder once (with its fsync),
     // as any player's first start does, and finds it there from then on.
-    TFreshHome home(state.range(0) != 0);
+    TFreshHome home(state.range(0) == 1);
+    const bool coldShaders = state.range(0) == 2;
+    const std::string shaderCache = home.folder + "/mesa-shader-cache";
     std::vector<std::string> env = ChildEnvironment(home);
+    if (coldShaders) env.push_back("MESA_SHADER_CACHE_DIR=" + shaderCache);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -287,6 +300,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         benchclocks::TSpans start, window;
         double playerCpu = 0, bareCpu = 0;
+        if (coldShaders) RemoveTree(shaderCache);
         const double playerSpawn = RealMs();
         start.Time([&] {
             if (!RunChild(QM_PLAYER_PATH, argv, envp, playerCpu))
@@ -294,6 +308,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         });
         const double playerFrame = FirstFrameMs(home, playerSpawn);
         std::remove(stampPath.c_str());
+        if (coldShaders) RemoveTree(shaderCache);
         const double windowSpawn = RealMs();
         window.Time([&] {
             if (!RunChild(QM_WINDOW_ANCHOR_PATH, anchorArgv, envp, bareCpu))
@@ -351,9 +366,11 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["own_resolve_ms"] = median(ownResolves);
     state.counters["own_mipmaps_ms"] = median(ownMipmaps);
 }
-// Ten starts without the intro (the slowest counts too), five with it.
+// Ten starts without the intro (the slowest counts too), five with it, five
+// without it and without the shader cache.
 BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #endif
 

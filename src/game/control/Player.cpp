@@ -59,6 +59,11 @@ SDL_threadID gMainThread = 0;
 
 constexpr int kDebuggerRetryMs = 200;
 
+// What the first frames' render targets take: the renderer's layers and a
+// 3D model's targets (a 1024x1024 four-sample colour and depth pair, its
+// resolved picture and that one's mipmaps).
+constexpr size_t kFirstTargetBytes = size_t(64) << 20;
+
 // True when SDL's video driver can show nothing to anybody: then there is no
 // message box and no log viewer to open.
 bool HasDisplay() {
@@ -508,7 +513,12 @@ bool TPlayer::CreateGameWindow() {
         TRect viewport;
         return fRenderer->InitGraphics(&surface, &render, &viewport);
     };
-    if (!fWindow.Create(fChosenDevice, request)) {
+    // Loading the driver and making the context leave the second CPU idle:
+    // it takes the page faults of the first render targets meanwhile.
+    fHeapWarmup.Start(kFirstTargetBytes);
+    const bool created = fWindow.Create(fChosenDevice, request);
+    fHeapWarmup.Release();
+    if (!created) {
         fRenderer.reset();
         return false;
     }
@@ -618,6 +628,7 @@ void TPlayer::Shutdown(bool normalExit) {
     fRenderer.reset();
     fWatchdog.WatchWindow(nullptr);
     fWindow.Destroy();
+    fHeapWarmup.Wait();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {
         fWatchdog.SetEventsReady(false);

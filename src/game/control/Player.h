@@ -37,6 +37,7 @@
 #include "game/control/PlayerOptions.h"
 #include "game/control/PlayerSettings.h"
 #include "game/control/QuitWatchdog.h"
+#include "platform/HeapWarmup.h"
 
 class TGameControl;
 class TNamedMutex;
@@ -178,6 +179,9 @@ private:
     TGameLoader* fLoader = nullptr;
     EGraphicsDevice fChosenDevice = EGraphicsDevice::kDefault;
     TGameWindow fWindow;
+    // Warmed while the window and its context are made, for the render
+    // targets that the first frames allocate.
+    THeapWarmup fHeapWarmup;
     // Made before the window; it sets up on each device the window tries.
     std::unique_ptr<TRenderer> fRenderer;
     // The renderer as the scene runtime's canvas.

@@ -270,6 +270,7 @@ bool TModel3D::SetUp() {
     TGraphicsSubSystem* device = GetGraphicsSubSystem();
     if (device) {
         mainTarget.reset(device->CreateFramebuffer());
+        targetsClear = false;
         mainTarget->Create(nearest, false, false, kTargetSize, kTargetSize, false);
         if (mainTarget->IsValid()) picture->CreateSpriteHandle(*mainTarget);
     }

@@ -257,9 +257,11 @@ private:
     // The inputs of the picture in mainTarget, empty before the first
     // render: a render with the same ones leaves it as it is.
     std::vector<float> shownInputs;
-    // The pixels the last render drew in; outside them both targets are
-    // transparent.
+    // The pixels the last render drew in; outside them the picture and the
+    // passes' targets are transparent once targetsClear is set (by the first
+    // render, which clears them whole).
     TRect shownRegion{0, 0, 1024, 1024};
+    bool targetsClear = false;
 };
 
 // The process-wide models by file name.

@@ -322,17 +322,21 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     shownInputs = std::move(inputs);
     // Only the pixels the model reaches now or reached last time change:
     // outside them the targets hold transparent black from earlier renders.
+    // Before the first render nothing was reached: it clears the picture and
+    // the passes' targets whole, and draws and resolves where the model is
+    // alone (on a software rasteriser a whole four-sample clear and resolve
+    // cost more than the rest of the render).
     const TRect full(0, 0, kTargetSize, kTargetSize);
-    // The scene target holds the last render's pixels only: clearing those
-    // leaves it all clear.
-    const TRect cleared = shownRegion;
+    const bool first = !targetsClear;
     TRect region = full;
     if (PosedRegion(posed, mvp, region)) {
         const TRect reached = region;
-        const int32_t left = std::min(region.x, shownRegion.x), bottom = std::min(region.y, shownRegion.y);
-        const int32_t right = std::max(region.x + region.width, shownRegion.x + shownRegion.width);
-        const int32_t top = std::max(region.y + region.height, shownRegion.y + shownRegion.height);
-        region = TRect(left, bottom, right - left, top - bottom);
+        if (!first) {
+            const int32_t left = std::min(region.x, shownRegion.x), bottom = std::min(region.y, shownRegion.y);
+            const int32_t right = std::max(region.x + region.width, shownRegion.x + shownRegion.width);
+            const int32_t top = std::max(region.y + region.height, shownRegion.y + shownRegion.height);
+            region = TRect(left, bottom, right - left, top - bottom);
+        }
         shownRegion = reached;
     } else {
         shownRegion = full;
@@ -346,10 +350,19 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     // The picture itself is not cleared: the resolve below writes every
     // pixel of it that can have changed.
     d.SetClearColor(0, 0, 0, 0);
-    if (partial) d.EnableScissor(cleared.x, cleared.y, cleared.width, cleared.height);
+    if (first) {
+        for (TFramebuffer* target : {mainTarget.get(), scratchA.get(), scratchB.get(), normalTarget.get()}) {
+            if (!target) continue;
+            target->Bind();
+            d.Clear(true);
+        }
+        targetsClear = true;
+    }
+    // The scene target is read only where the resolve below reads it: the
+    // region, which holds what was drawn last time as well.
+    if (partial) d.EnableScissor(region.x, region.y, region.width, region.height);
     sceneTarget->Bind();
     d.Clear(true);
-    if (partial) d.EnableScissor(region.x, region.y, region.width, region.height);
     if (shadowKind == 2 && scratchA) {
         scratchA->Bind();
         d.Clear(true);
@@ -453,7 +466,9 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
         previous->Bind();
     else
         d.BindBackBuffer();
-    mainTarget->GenerateMipmapsIn(region.x, region.y, region.width, region.height);
+    // The first render's levels are new: they are made whole.
+    const TRect levels = first ? full : region;
+    mainTarget->GenerateMipmapsIn(levels.x, levels.y, levels.width, levels.height);
     FinishRender(d);
 }
 

@@ -70,6 +70,13 @@ protected:
         return TModel3DCache::Instance().LoadFromMemory(name, reinterpret_cast<const uint8_t*>(text.data()),
                                                         text.size());
     }
+    // The rigged strip, set up with the settings; null when it does not set up.
+    TModel3D* SetUpRigged(const std::wstring& name, const TModel3DSettings& settings) {
+        TModel3D* model = LoadRigged(name);
+        if (!model || !model->SetUp()) return nullptr;
+        model->ApplySettings(-90, settings);
+        return model;
+    }
 };
 
 TEST_F(Model3DTest, EmptyAndUnknownFilesLeaveNoCacheEntry) {
@@ -461,6 +468,17 @@ std::vector<std::vector<uint8_t>> ReadLevels(TModel3D& model) {
     return levels;
 }
 
+// The main targets of two models hold the same bytes on every level.
+void ExpectSameLevels(TModel3D& model, TModel3D& reference) {
+    const auto levels = ReadLevels(model), expected = ReadLevels(reference);
+    ASSERT_EQ(levels.size(), 11u);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        size_t differ = 0;
+        for (size_t i = 0; i < levels[level].size(); ++i) differ += levels[level][i] != expected[level][i];
+        EXPECT_EQ(differ, 0u) << "level " << level;
+    }
+}
+
 // A render redraws only the pixels the posed model reaches now or reached
 // last time, and the mipmaps of those: the picture of a pose reached from
 // another equals, on every level, that of a model that rendered only it. A
@@ -469,22 +487,14 @@ std::vector<std::vector<uint8_t>> ReadLevels(TModel3D& model) {
 TEST_F(Model3DTest, ARenderRedrawsOnlyWhatChanged) {
     TModel3DSettings s;
     s.lightZ = 1;
-    TModel3D* moved = LoadRigged(L"moved.gltf");
-    ASSERT_TRUE(moved->SetUp());
-    moved->ApplySettings(-90, s);
+    TModel3D* moved = SetUpRigged(L"moved.gltf", s);
+    ASSERT_NE(moved, nullptr);
     moved->Render(1990, 1000, nullptr);
     moved->Render(0, 1000, nullptr);
-    TModel3D* still = LoadRigged(L"still.gltf");
-    ASSERT_TRUE(still->SetUp());
-    still->ApplySettings(-90, s);
+    TModel3D* still = SetUpRigged(L"still.gltf", s);
+    ASSERT_NE(still, nullptr);
     still->Render(0, 1000, nullptr);
-    const auto reached = ReadLevels(*moved), direct = ReadLevels(*still);
-    ASSERT_EQ(reached.size(), 11u);
-    for (size_t level = 0; level < reached.size(); ++level) {
-        size_t differ = 0;
-        for (size_t i = 0; i < reached[level].size(); ++i) differ += reached[level][i] != direct[level][i];
-        EXPECT_EQ(differ, 0u) << "level " << level;
-    }
+    ExpectSameLevels(*moved, *still);
 
     // Paint the picture red behind the model's back: an unchanged render
     // leaves the red, a changed light replaces it where the model stands.
@@ -504,6 +514,31 @@ TEST_F(Model3DTest, ARenderRedrawsOnlyWhatChanged) {
     rgba = ReadTarget(*moved);
     EXPECT_EQ(At(rgba, middle)[3], 255);
     EXPECT_NE(At(rgba, middle)[0] == 255 && At(rgba, middle)[1] == 0, true) << "still red";
+}
+
+// The first render draws and resolves only where the model is, and clears
+// the rest of the picture once: whatever a new target held (a driver need
+// not clear it) is gone from every level, as from a target that was clear.
+TEST_F(Model3DTest, TheFirstRenderLeavesNothingOfTheNewTarget) {
+    TModel3DSettings s;
+    s.lightZ = 1;
+    TModel3D* painted = SetUpRigged(L"painted.gltf", s);
+    ASSERT_NE(painted, nullptr);
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    painted->GetMainTarget()->Bind();
+    device->SetClearColor(1, 0, 0, 1);
+    device->Clear(false);
+    painted->GetMainTarget()->GenerateMipmaps();
+    device->BindBackBuffer();
+    painted->Render(0, 1000, nullptr);
+    TModel3D* fresh = SetUpRigged(L"fresh.gltf", s);
+    ASSERT_NE(fresh, nullptr);
+    fresh->Render(0, 1000, nullptr);
+    ExpectSameLevels(*painted, *fresh);
+    const std::vector<uint8_t> rgba = ReadTarget(*painted);
+    EXPECT_EQ(At(rgba, ExpectedPixel({0, 1, 0}, -90, 0))[3], 255) << "the model is drawn";
+    EXPECT_EQ(At(rgba, TPixel{5, 5})[3], 0);
+    EXPECT_EQ(At(rgba, TPixel{1018, 1018})[3], 0);
 }
 
 TEST_F(Model3DTest, SettingsTakeTheirValidRanges) {
