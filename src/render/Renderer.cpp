@@ -348,8 +348,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
         target->Bind();
     else
         device->BindBackBuffer();
-    const float r = clear ? clearColour[0] : 0.0f, g = clear ? clearColour[1] : 0.0f,
-                b = clear ? clearColour[2] : 0.0f;
+    const float r = clear ? clearColour[0] : 0.0f, g = clear ? clearColour[1] : 0.0f, b = clear ? clearColour[2] : 0.0f;
     device->SetClearColor(r, g, b, 0.0f);
     if (target == layerTarget && target && !device->scissorOn && device->CanKeepState()) {
         // The clear of the whole layer waits for the first write or read of

@@ -86,8 +86,7 @@ TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
             const int row = bottomFirst ? kHeight - 1 - y : y;
             for (int x = 0; x < kWidth; ++x) {
                 size_t chroma = size_t(y / 2) * (kWidth / 2) + x / 2;
-                auto want =
-                    ProgramRgb(planes[y * kWidth + x], planes[luma + chroma], planes[luma + luma / 4 + chroma]);
+                auto want = ProgramRgb(planes[y * kWidth + x], planes[luma + chroma], planes[luma + luma / 4 + chroma]);
                 for (int c = 0; c < 3; ++c) {
                     double got = shown[(size_t(row) * kWidth + x) * 4 + c];
                     sum += (got - want[c]) * (got - want[c]);
@@ -218,7 +217,7 @@ TEST_F(MovieDisplayTest, PicturesThatChangeSizeAreShownAtTheirOwnSize) {
     while (movie.Update()) {
         if (movie.player->renderTarget && movie.player->renderTarget->width == 32) {
             GetRenderer()->ConvertPendingVideoFrame(movie.player->renderTarget);
-    movie.player->renderTarget->framebuffer->Bind();
+            movie.player->renderTarget->framebuffer->Bind();
             last = ReadRGBA(0, 0, 32, 24);
         }
     }

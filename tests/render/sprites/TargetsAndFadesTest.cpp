@@ -204,7 +204,8 @@ TEST_F(VideoPictureTest, DrawingOverAPutOffPictureKeepsItsOwnState) {
     EXPECT_FALSE(record->conversionPending);
     renderer->EndScene(false, true);
     for (int32_t y = 4; y < 12; y += 3)
-        for (int32_t x = 8; x < 24; x += 5) EXPECT_TRUE(Near(WindowPixel(x, y), RGBA{0, 255, 0, 255})) << x << ", " << y;
+        for (int32_t x = 8; x < 24; x += 5)
+            EXPECT_TRUE(Near(WindowPixel(x, y), RGBA{0, 255, 0, 255})) << x << ", " << y;
     // Around it the picture, its bright half at the top, brighter to the
     // right.
     EXPECT_GT(WindowPixel(60, 2).r, WindowPixel(30, 2).r + 50);
