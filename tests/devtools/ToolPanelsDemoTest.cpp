@@ -67,10 +67,14 @@ public:
         offscreen = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
         InstallDebugLink();
         InstallDeveloperTools();
+        ResetDeveloperToolSwitches();
         LuaExceptions.clear();
     }
     void TearDown() override {
         LuaExceptions.clear();
+        // The overlays a test switched on (random input switches any) must
+        // not reach the next test.
+        ResetDeveloperToolSwitches();
         DemoPlayTest::TearDown();
     }
 

@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override {
         tools.reset();
+        ResetDeveloperToolSwitches();
         GetStyleSheet().Clear();
         SetPictureRenderer(nullptr);
         SetRenderer(nullptr);

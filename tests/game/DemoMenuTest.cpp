@@ -73,6 +73,8 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
     // The frame where the inventory's corner lies, in the hall and in the menu.
     std::vector<uint8_t> inventoryInHall, inventoryInMenu;
     bool savedHall = false, loadedInHall = false, backInHall = false, labelsGone = false;
+    // Saved from the menu opened in the hall, the slot names the hall as its scene.
+    TLinkKey savedScene, hallScene;
     int32_t openedAt = -1, afterOlder = -1;
     int goldHighlight = 0;
     bool hiddenInMenu = false, optionsOffInMenu = false, clickPassedOptions = false, dialogBack = false;
@@ -114,6 +116,8 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
                  ReadSavegameInfo(SavegameFilePath(false, Savegames()[0]), GameControl->GetSavegamePassword(), info) &&
                  info.name.rfind(L"Hall ", 0) == 0;
              savedName = info.name;
+             savedScene = info.scene;
+             hallScene = Find(L"Hall", eScenes).GetObjectKey();
              click(area0)();
          }},
         {"select it", always, release(area0)},
@@ -218,6 +222,8 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
     // Saved from the menu, the savegame names the hall, and loading it plays
     // on there with Quill; the labels went with the menu.
     EXPECT_TRUE(savedHall) << ToUTF8(savedName);
+    EXPECT_FALSE(hallScene.IsNone());
+    EXPECT_EQ(savedScene, hallScene) << savedScene.id << "/" << savedScene.tableId;
     EXPECT_TRUE(loadedInHall);
     EXPECT_TRUE(labelsGone);
     EXPECT_TRUE(backInHall);

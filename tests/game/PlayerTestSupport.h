@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "audio/output/AudioDevice.h"
 #include "base/FileTestSupport.h"
 #include "base/Path.h"
 #include "base/SignalSlot.h"
@@ -166,6 +169,7 @@ public:
     int Run(const std::vector<std::string>& args, uint32_t frames = 3,
             std::function<bool(uint32_t)> afterFrame = nullptr) {
         ResetFolderSettings();
+        StartLikeAFreshProcess();
         TPlayerEnvironment env;
         env.programDir = temp.Engine("program");
         env.afterFrame = afterFrame ? afterFrame : [frames](uint32_t n) { return n < frames; };
@@ -176,4 +180,14 @@ public:
     }
 
     std::unique_ptr<TPlayer> lastPlayer;
+
+    // A player process starts with SDL down and the audio output closed. The
+    // window the GL tests share for the process goes (the next one opens
+    // another, as after any player's SDL_Quit): a player started inside it
+    // ran on its video driver and took its queued events, which crashed
+    // SDL_ShowCursor or left the game waiting on a hidden window.
+    static void StartLikeAFreshProcess() {
+        if (IsAudioDeviceReady()) CloseAudioDevice();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0) SDL_Quit();
+    }
 };

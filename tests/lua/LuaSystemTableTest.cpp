@@ -202,6 +202,11 @@ TEST_F(SystemTable, DisplayModesUnderAnXServer) {
     const char* oldDisplay = std::getenv("DISPLAY");
     const std::string saved = oldDisplay ? oldDisplay : "";
     setenv("DISPLAY", server.Display().c_str(), 1);
+    // SDL_VideoInit replaces whatever video the process runs (the window the
+    // GL tests share) behind the subsystem's count, and SDL_VideoQuit leaves
+    // the count standing: that video is ended properly first, so the next GL
+    // test opens a window of its own.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_Quit();
     ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
     EXPECT_EQ(Eval("system.getDisplayModes()[1]"), "800x600");
     EXPECT_EQ(Eval("#system.getDisplayModes() >= 1"), "true");

@@ -752,5 +752,8 @@ void ResetAudioObjectsForTest() {
     state.sources.clear();
     state.effects.clear();
     state.slots.clear();
+    // The silent mixing counts from the next test's own clock.
+    state.silentClockStarted = false;
+    state.silentFrames = 0;
     gMasterGain.store(1.0f);
 }

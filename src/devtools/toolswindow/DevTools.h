@@ -154,3 +154,8 @@ TDevTools* GetDevTools();
 // Hooks the tools window into the player: created with the game control's
 // services, offered every SDL event, drawn after the console.
 void InstallDeveloperTools();
+// The switches the tools keep for the whole run (the overlays, the Conditions
+// and Values panels' current-scene choice) go back to their start values: a
+// process that plays more than one game, as the tests do, starts each with
+// the overlays off.
+void ResetDeveloperToolSwitches();

@@ -193,6 +193,13 @@ void TDevTools::BuildOverviewPanel(SwitchableComponent* content, TabBar* bar, Di
 
 // ---- Log
 
+void ResetDeveloperToolSwitches() {
+    DisplayInteractionArea = DisplayWaySystem = DisplayActionArea = false;
+    ShowBox2dDebug = ShowAabbs = false;
+    CurrentSceneOnly = true;
+    ListedSceneId = -1;
+}
+
 void TDevTools::BuildLogPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 1);
     Columns c = RowWithColumn();

@@ -210,7 +210,9 @@ bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TS
     info.name = game.GetString(NameId::GameSaveGameName);
     info.gameFilePath = game.GetPath(NameId::GameComposedFile);
     info.gameFile = GetFullName(info.gameFilePath);
-    info.scene = game.GetLink(NameId::GameCurrentScene).GetObjectKey();
+    // The scene is not among the objects read, so the link cannot resolve
+    // here: its stored key names the scene of the running game.
+    info.scene = game.HasObject() ? game->GetLinkValueOf(NameId::GameCurrentScene).key : TLinkKey();
     return true;
 }
 

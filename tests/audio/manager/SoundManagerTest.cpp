@@ -343,8 +343,9 @@ TEST_F(SoundManager, MixersOfTheGraphAndTheirChoice) {
     quill.SetLink(NameId::CharacterAudioBus, walk, false);
     EXPECT_EQ(manager->FindMixerForSound(quill, kSoundKindSpeech)->objectId, uint32_t(walk->GetObjectId()));
 
-    // An item follows a change of its character's bus.
-    const std::string path = MakeTone("speech.wav", 44100);
+    // An item follows a change of its character's bus. (A file name of its
+    // own: the decoded sounds are kept by name for the process.)
+    const std::string path = MakeTone("voice.wav", 44100);
     quill.ClearLink(NameId::CharacterAudioBus, false);
     const int32_t id = manager->PlaySound(Wide(path), quill, 0, 0, false, kSoundKindSpeech, 0, 0);
     EXPECT_EQ(Item(id)->mixer->objectId, uint32_t(voices->GetObjectId()));

@@ -20,6 +20,7 @@
 #include "game/actions/ActionCommand.h"
 #include "game/actions/Cutscenes.h"
 #include "game/actions/SavegameFiles.h"
+#include "game/control/SoundService.h"
 #include "game/texts/TextLanguages.h"
 
 namespace {
@@ -59,6 +60,9 @@ protected:
     void TearDown() override {
         EndGame(h.game);
         h.game.Services().sound = nullptr;
+        // The videos and the volume parts opened the audio output; it closes
+        // with its movies, as at the end of a player.
+        StopSoundService();
         SetSavegameFolder(std::wstring());
         ResetTextLanguages();
     }

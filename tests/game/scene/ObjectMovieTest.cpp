@@ -19,6 +19,7 @@
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/control/SoundService.h"
 #include "game/scene/Components.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/SceneDrawing.h"
@@ -57,7 +58,12 @@ protected:
                          L"{'m':'qulpath:" + UTF8StringToWide(clip) + L"','o':{'x':6,'y':4},'s':0.5,'l':false}",
                          kSetSilentIfChanged);
     }
-    void TearDown() override { h.game.Services().sound = nullptr; }
+    void TearDown() override {
+        h.game.Services().sound = nullptr;
+        // The movies opened the audio output; it closes with them, as at the
+        // end of a player.
+        StopSoundService();
+    }
 
     // The scene drawing visits entities of the tree: the object stands as
     // its own root.
