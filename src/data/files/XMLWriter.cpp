@@ -142,7 +142,7 @@ char* PutEntity(char* at, char c) {
 
 TXMLWriter::TXMLWriter() {
     RegisterXMLNames();
-    fOut.Append(kDeclaration, sizeof kDeclaration - 1);
+    Append(kDeclaration, sizeof kDeclaration - 1);
 }
 
 std::string_view TXMLWriter::CacheName(int32_t nameId) {
@@ -172,8 +172,11 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
 }
 
 void TXMLWriter::Indent() {
-    constexpr uint64_t kDrainSize = 1u << 20;
-    if (fOut.GetLength() >= kDrainSize) Drain();
+    constexpr int64_t kDrainSize = 1 << 20;
+    if (fAt - fStart >= kDrainSize) {
+        HandOver();
+        Drain();
+    }
     // Every element starts here: keep room ahead so that the appends of one
     // element rarely grow the buffer.
     constexpr size_t kTabs = 16;
@@ -187,9 +190,26 @@ void TXMLWriter::Indent() {
 }
 
 void TXMLWriter::MakeRoom(uint64_t n) {
+    TMemoryBuffer& out = HandOver();
+    const uint64_t length = out.GetLength();
     // By doubling, not in fixed steps, so that a large project is copied a
     // logarithmic number of times.
-    if (fOut.GetCapacity() < fOut.GetLength() + n) fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + n));
+    if (out.GetCapacity() < length + n) out.Reserve(std::max(out.GetCapacity() * 2, length + n));
+    fStart = reinterpret_cast<char*>(out.GetData());
+    fAt = fStart + length;
+    fLimit = fStart + out.GetCapacity();
+}
+
+void TXMLWriter::Append(const char* text, size_t length) {
+    char* at = Room(length);
+    std::memcpy(at, text, length);
+    Done(at + length);
+}
+
+void TXMLWriter::AppendByte(char c) {
+    char* at = Room(1);
+    *at = c;
+    Done(at + 1);
 }
 
 void TXMLWriter::AppendName(int32_t nameId) {
@@ -200,7 +220,7 @@ void TXMLWriter::AppendName(int32_t nameId) {
 void TXMLWriter::AppendElementName(const TOpen& open) {
     if (open.literal >= 0) {
         const std::string& literal = fLiterals[size_t(open.literal)];
-        fOut.Append(literal.data(), literal.size());
+        Append(literal.data(), literal.size());
     } else {
         AppendName(open.nameId);
     }
@@ -285,12 +305,12 @@ void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
 void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
     AttributeStart(nameId);
     AppendEscaped(text);
-    fOut.AppendByte('"');
+    AppendByte('"');
 }
 
 void TXMLWriter::PrepareChild() {
     if (fTagOpen) {
-        fOut.Append(">\n", 2);
+        Append(">\n", 2);
         fTagOpen = false;
     }
 }
@@ -309,7 +329,7 @@ void TXMLWriter::BeginElement(int32_t nameId) {
 void TXMLWriter::BeginNamedElement(const char* name) {
     PrepareChild();
     Indent();
-    fOut.AppendByte('<');
+    AppendByte('<');
     fLiterals.emplace_back(name && *name ? name : "_");
     fOpen.push_back(TOpen{-1, int32_t(fLiterals.size() - 1)});
     AppendElementName(fOpen.back());
@@ -325,10 +345,10 @@ void TXMLWriter::CloseStartTag(bool hasChildren) {
     if (!fTagOpen) return;
     fTagOpen = false;
     if (hasChildren) {
-        fOut.Append(">\n", 2);
+        Append(">\n", 2);
         return;
     }
-    fOut.Append("/>\n", 3);
+    Append("/>\n", 3);
     if (fOpen.back().literal >= 0) fLiterals.pop_back();
     fOpen.pop_back();
 }
@@ -345,9 +365,9 @@ void TXMLWriter::EndElement(int32_t nameId) {
     fOpen.pop_back();
     Indent();
     if (open.literal >= 0) {
-        fOut.Append("</", 2);
+        Append("</", 2);
         AppendElementName(open);
-        fOut.Append(">\n", 2);
+        Append(">\n", 2);
         fLiterals.pop_back();
         return;
     }
@@ -372,7 +392,7 @@ void TXMLWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text
     ToUTF8(text, fUtf8);
     AttributeStart(nameId);
     AppendEscaped(fUtf8.data(), fUtf8.size());
-    fOut.AppendByte('"');
+    AppendByte('"');
 }
 
 void TXMLWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) { WriteWideTextAttribute(nameId, path); }
@@ -432,7 +452,7 @@ void TXMLWriter::ChildStart(int32_t childNameId) {
     Done(PutName(at, name));
 }
 
-void TXMLWriter::ChildEnd() { fOut.Append("/>\n", 3); }
+void TXMLWriter::ChildEnd() { Append("/>\n", 3); }
 
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
@@ -588,6 +608,7 @@ void TXMLWriter::WritePoint(int32_t nameId, const TPoint& point) {
 
 bool TXMLWriter::EndOutput() {
     while (!fOpen.empty()) EndElement(fOpen.back().nameId);
+    HandOver();
     const int flags = GetFlags();
     if (flags & (kCompressed | kScrambled)) {
         if (!EncodeProjectChunks(fOut, (flags & kScrambled) != 0, GetPassword())) return false;

@@ -52,8 +52,19 @@ protected:
     // as the flags ask.
     bool EndOutput();
     // Called at an element's start once the text in memory has grown past a
-    // drain size: a writer that can pass it on empties the buffer.
+    // drain size, with fOut holding it: a writer that can pass it on empties
+    // the buffer.
     virtual void Drain() {}
+    // The text is made through a cursor into fOut's block, and fOut's length
+    // is set from it only where the text leaves the writer (a drain, the
+    // end, GetOutputBuffer): with fAt null, fOut holds the text as it is.
+    // HandOver gives fOut up to the caller, who may replace or change it;
+    // the next piece of text continues at its end.
+    TMemoryBuffer& HandOver() {
+        if (fAt) fOut.SetLength(uint64_t(fAt - fStart));
+        fStart = fAt = fLimit = nullptr;
+        return fOut;
+    }
     TMemoryBuffer fOut;
 
 private:
@@ -67,15 +78,15 @@ private:
         uint32_t length = 0;
     };
 
-    // Room for n more bytes at the end of fOut: where to put them. Every
+    // Room for n more bytes at the end of the text: where to put them. Every
     // piece of text is put through a pointer into the room its call asked
-    // for, then the length is set once (Done), so that a number or a name
+    // for, then the end is set once (Done), so that a number or a name
     // costs no more than its bytes.
     char* Room(uint64_t n) {
-        if (fOut.GetCapacity() - fOut.GetLength() < n) MakeRoom(n);
-        return reinterpret_cast<char*>(fOut.GetData()) + fOut.GetLength();
+        if (uint64_t(fLimit - fAt) < n) MakeRoom(n);
+        return fAt;
     }
-    void Done(const char* end) { fOut.SetLength(uint64_t(end - reinterpret_cast<const char*>(fOut.GetData()))); }
+    void Done(char* end) { fAt = end; }
     // A name's text, looked up once per writer: kNamePadding readable bytes
     // follow every name, so that a short one is copied in one fixed move.
     std::string_view Name(int32_t nameId) {
@@ -89,6 +100,8 @@ private:
 
     void Indent();
     void MakeRoom(uint64_t n);
+    void Append(const char* text, size_t length);
+    void AppendByte(char c);
     void AppendName(int32_t nameId);
     void AppendElementName(const TOpen& open);
     // Up to the text's terminating zero.
@@ -111,6 +124,9 @@ private:
     void SpriteAttributes(const TSprite& sprite);
     void RectAttributes(const TRect& rect);
 
+    char* fStart = nullptr;
+    char* fAt = nullptr;
+    char* fLimit = nullptr;
     std::vector<TOpen> fOpen;
     std::vector<std::string> fLiterals;
     bool fTagOpen = false;
@@ -130,7 +146,7 @@ public:
 
     bool Finish() override;
     // The output; a byte may be appended (a terminating zero, say).
-    TMemoryBuffer& GetOutputBuffer() { return fOut; }
+    TMemoryBuffer& GetOutputBuffer() { return HandOver(); }
 };
 
 // Writes a file. The text goes to "<path>.tmp", opened by the constructor;
