@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/BaseFile.h"
 #include "base/Crc32.h"
 #include "base/Log.h"
@@ -61,8 +65,12 @@ char* PutUnsigned(char* at, uint32_t value) {
         *at = char('0' + value);
         return at + 1;
     }
-    int digits = 2;
-    for (uint32_t limit = 100; digits < 10 && value >= limit; limit *= 10) ++digits;
+    // The digits from the bit length (1233 / 4096 is just above log10 of 2),
+    // one less when the value lies below the power of ten it reaches.
+    static constexpr uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+    const int estimate = (32 - __builtin_clz(value)) * 1233 >> 12;
+    const int digits = estimate + 1 - int(value < kPowersOfTen[estimate]);
     char* end = at + digits;
     char* p = end;
     while (value >= 100) {
@@ -115,24 +123,49 @@ char* PutFloat(char* at, float value) {
     return at + n;
 }
 
-// Bytes that end a run of text copied as it is: the four that XML
-// attribute values escape and, for texts read up to it, the zero.
-struct TStopBytes {
-    bool stop[256] = {};
-    constexpr TStopBytes() {
-        stop[0] = stop[uint8_t('&')] = stop[uint8_t('<')] = stop[uint8_t('>')] = stop[uint8_t('"')] = true;
+// The four bytes that XML attribute values escape.
+struct TEscapedBytes {
+    bool escaped[256] = {};
+    constexpr TEscapedBytes() {
+        escaped[uint8_t('&')] = escaped[uint8_t('<')] = escaped[uint8_t('>')] = escaped[uint8_t('"')] = true;
     }
 };
-constexpr TStopBytes kStop;
+constexpr TEscapedBytes kEscaped;
 
-// The entity of a byte that kStop stops at; at has room for six bytes.
+// The first byte of [text, end) that is escaped, else end. Sixteen bytes at
+// a time where the text has them; a text of sixteen or more ends with one
+// look at its last sixteen, whose bytes before text are known plain.
+const char* FindEscaped(const char* text, const char* end) {
+#if defined(__SSE2__)
+    if (end - text >= 16) {
+        const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
+                      quot = _mm_set1_epi8('"');
+        auto hits = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+            return unsigned(_mm_movemask_epi8(hit));
+        };
+        for (; end - text >= 16; text += 16)
+            if (const unsigned mask = hits(text)) return text + __builtin_ctz(mask);
+        if (text == end) return end;
+        const char* last = end - 16;
+        const unsigned mask = hits(last) >> unsigned(text - last);
+        return mask ? text + __builtin_ctz(mask) : end;
+    }
+#endif
+    while (text < end && !kEscaped.escaped[uint8_t(*text)]) ++text;
+    return text;
+}
+
+// The entity of an escaped byte; at has room for six bytes.
 char* PutEntity(char* at, char c) {
     switch (c) {
     case '&': std::memcpy(at, "&amp;", 5); return at + 5;
     case '<': std::memcpy(at, "&lt;", 4); return at + 4;
     case '>': std::memcpy(at, "&gt;", 4); return at + 4;
     case '"': std::memcpy(at, "&quot;", 6); return at + 6;
-    default: *at = c; return at + 1;  // a zero inside a counted text
+    default: *at = c; return at + 1;
     }
 }
 
@@ -171,7 +204,7 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
     return std::string_view(fNameText.data() + ref.at, ref.length);
 }
 
-void TXMLWriter::Indent() {
+[[gnu::always_inline]] inline void TXMLWriter::Indent() {
     constexpr int64_t kDrainSize = 1 << 20;
     if (fAt - fStart >= kDrainSize) {
         HandOver();
@@ -200,19 +233,19 @@ void TXMLWriter::MakeRoom(uint64_t n) {
     fLimit = fStart + out.GetCapacity();
 }
 
-void TXMLWriter::Append(const char* text, size_t length) {
+[[gnu::always_inline]] inline void TXMLWriter::Append(const char* text, size_t length) {
     char* at = Room(length);
     std::memcpy(at, text, length);
     Done(at + length);
 }
 
-void TXMLWriter::AppendByte(char c) {
+[[gnu::always_inline]] inline void TXMLWriter::AppendByte(char c) {
     char* at = Room(1);
     *at = c;
     Done(at + 1);
 }
 
-void TXMLWriter::AppendName(int32_t nameId) {
+[[gnu::always_inline]] inline void TXMLWriter::AppendName(int32_t nameId) {
     const std::string_view name = Name(nameId);
     Done(PutName(Room(name.size() + kNamePadding), name));
 }
@@ -226,28 +259,12 @@ void TXMLWriter::AppendElementName(const TOpen& open) {
     }
 }
 
-void TXMLWriter::AppendEscaped(const char* text) {
-    for (;;) {
-        const char* stop = text;
-        while (!kStop.stop[uint8_t(*stop)]) ++stop;
-        const size_t run = size_t(stop - text);
-        char* at = Room(run + 6);
-        std::memcpy(at, text, run);
-        at += run;
-        if (*stop == 0) {
-            Done(at);
-            return;
-        }
-        Done(PutEntity(at, *stop));
-        text = stop + 1;
-    }
-}
+void TXMLWriter::AppendEscaped(const char* text) { AppendEscaped(text, std::strlen(text)); }
 
 void TXMLWriter::AppendEscaped(const char* text, size_t length) {
     const char* end = text + length;
-    while (text < end) {
-        const char* stop = text;
-        while (stop < end && (!kStop.stop[uint8_t(*stop)] || *stop == 0)) ++stop;
+    for (;;) {
+        const char* stop = FindEscaped(text, end);
         const size_t run = size_t(stop - text);
         char* at = Room(run + 6);
         std::memcpy(at, text, run);
@@ -275,19 +292,19 @@ char* PutAttributeStart(char* at, std::string_view name) {
 
 }  // namespace
 
-void TXMLWriter::AttributeStart(int32_t nameId) {
+[[gnu::always_inline]] inline void TXMLWriter::AttributeStart(int32_t nameId) {
     const std::string_view name = Name(nameId);
     Done(PutAttributeStart(Room(name.size() + kNamePadding + 3), name));
 }
 
-void TXMLWriter::IntAttribute(int32_t nameId, int32_t value) {
+[[gnu::always_inline]] inline void TXMLWriter::IntAttribute(int32_t nameId, int32_t value) {
     const std::string_view name = Name(nameId);
     char* at = PutInt(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestInt), name), value);
     *at = '"';
     Done(at + 1);
 }
 
-void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
+[[gnu::always_inline]] inline void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
     const std::string_view name = Name(nameId);
     char* at = PutAttributeStart(Room(name.size() + kNamePadding + 5), name);
     at[0] = value ? 'T' : 'F';
@@ -295,20 +312,20 @@ void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
     Done(at + 2);
 }
 
-void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
+[[gnu::always_inline]] inline void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
     const std::string_view name = Name(nameId);
     char* at = PutFloat(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestFloat), name), value);
     *at = '"';
     Done(at + 1);
 }
 
-void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
+[[gnu::always_inline]] inline void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
     AttributeStart(nameId);
     AppendEscaped(text);
     AppendByte('"');
 }
 
-void TXMLWriter::PrepareChild() {
+[[gnu::always_inline]] inline void TXMLWriter::PrepareChild() {
     if (fTagOpen) {
         Append(">\n", 2);
         fTagOpen = false;
@@ -374,7 +391,7 @@ void TXMLWriter::EndElement(int32_t nameId) {
     EndTag(open.nameId);
 }
 
-void TXMLWriter::EndTag(int32_t nameId) {
+[[gnu::always_inline]] inline void TXMLWriter::EndTag(int32_t nameId) {
     const std::string_view name = Name(nameId);
     char* at = Room(name.size() + kNamePadding + 4);
     at[0] = '<';
@@ -420,7 +437,7 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 
 // ---------------------------------------------------------------- lists and composites
 
-void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
+[[gnu::always_inline]] inline void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
     PrepareChild();
     Indent();
     const std::string_view name = Name(nameId);
@@ -438,13 +455,13 @@ void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
     fOpen.push_back(TOpen{nameId, -1});
 }
 
-void TXMLWriter::EndListElement(int32_t nameId) {
+[[gnu::always_inline]] inline void TXMLWriter::EndListElement(int32_t nameId) {
     fOpen.pop_back();
     Indent();
     EndTag(nameId);
 }
 
-void TXMLWriter::ChildStart(int32_t childNameId) {
+[[gnu::always_inline]] inline void TXMLWriter::ChildStart(int32_t childNameId) {
     Indent();
     const std::string_view name = Name(childNameId);
     char* at = Room(name.size() + kNamePadding + 1);
@@ -452,7 +469,7 @@ void TXMLWriter::ChildStart(int32_t childNameId) {
     Done(PutName(at, name));
 }
 
-void TXMLWriter::ChildEnd() { Append("/>\n", 3); }
+[[gnu::always_inline]] inline void TXMLWriter::ChildEnd() { Append("/>\n", 3); }
 
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
