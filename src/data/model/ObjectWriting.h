@@ -51,17 +51,16 @@ template <typename TWriter> void WriteValueElementTo(TWriter* writer, int32_t co
 // their order: the type group keeps each pass's fields apart.
 template <typename TWriter> void WriteFieldsTo(const TQuillmoranObject& object, TWriter* writer, bool attributes) {
     const TTypeGroup* group = object.GetTypeGroup();
-    const std::vector<const TDataField*>& fields = group->GetWriteListByPass();
+    const std::vector<TWriteStep>& steps = group->GetWriteListByPass();
     const size_t split = group->GetWriteElementsFrom();
-    const TDataField* const* at = fields.data() + (attributes ? 0 : split);
-    const TDataField* const* end = fields.data() + (attributes ? split : fields.size());
+    const TWriteStep* at = steps.data() + (attributes ? 0 : split);
+    const TWriteStep* end = steps.data() + (attributes ? split : steps.size());
     for (; at < end; ++at) {
-        const TDataField& field = **at;
-        void* slot = object.GetFieldData(field);
+        void* slot = at->slot < 0 ? nullptr : object.GetSlotData(at->slot, at->end, at->dynamic);
         if (attributes)
-            WriteValueAttributeTo(writer, field.GetType(), field.GetId(), slot);
+            WriteValueAttributeTo(writer, at->type, at->nameId, slot);
         else
-            WriteValueElementTo(writer, field.GetType(), field.GetId(), slot);
+            WriteValueElementTo(writer, at->type, at->nameId, slot);
     }
 }
 
