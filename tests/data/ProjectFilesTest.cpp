@@ -1155,6 +1155,16 @@ TEST(ProjectWriting, EscapesAnywhereAndIntegersOfEveryLengthAreWrittenExactly) {
             }
         }
     }
+    // A stored text ends at its first zero, wherever its stored size ends.
+    for (size_t zeroAt : {0, 2, 15, 16, 17, 30}) {
+        std::string stored(40, 'z');
+        stored[zeroAt] = '\0';
+        stored[zeroAt + 1] = '&';
+        TCountedString text;
+        text.AssignRange(stored.data(), stored.data() + stored.size());
+        w.WriteTextAttribute(kString, text);
+        expected += " T1102=\"" + stored.substr(0, zeroAt) + "\"";
+    }
     std::vector<int32_t> numbers = {0, -1, INT32_MIN, INT32_MAX, INT32_MIN + 1};
     for (int64_t power = 1; power <= 1000000000; power *= 10) {
         for (int64_t v : {power - 1, power, power + 1, 2 * power - 1, 2 * power, 5 * power, 9 * power + 1})

@@ -73,11 +73,19 @@ char* PutUnsigned(char* at, uint32_t value) {
     const int digits = estimate + 1 - int(value < kPowersOfTen[estimate]);
     char* end = at + digits;
     char* p = end;
-    while (value >= 100) {
-        const uint32_t pair = value % 100;
-        value /= 100;
+    // Four digits a step, their two pairs apart, so that a six-digit id
+    // waits on one division by a constant rather than on three.
+    while (value >= 10000) {
+        const uint32_t low = value % 10000;
+        value /= 10000;
+        p -= 4;
+        std::memcpy(p, kDigitPairs + 2 * (low / 100), 2);
+        std::memcpy(p + 2, kDigitPairs + 2 * (low % 100), 2);
+    }
+    if (value >= 100) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+        std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
     }
     if (value >= 10)
         std::memcpy(p - 2, kDigitPairs + 2 * value, 2);
@@ -123,27 +131,32 @@ char* PutFloat(char* at, float value) {
     return at + n;
 }
 
-// The four bytes that XML attribute values escape.
-struct TEscapedBytes {
-    bool escaped[256] = {};
-    constexpr TEscapedBytes() {
-        escaped[uint8_t('&')] = escaped[uint8_t('<')] = escaped[uint8_t('>')] = escaped[uint8_t('"')] = true;
+// The four bytes that XML attribute values escape, and with them the zero
+// that ends a stored text.
+struct TStopBytes {
+    bool stop[256] = {};
+    constexpr TStopBytes(bool zero) {
+        stop[uint8_t('&')] = stop[uint8_t('<')] = stop[uint8_t('>')] = stop[uint8_t('"')] = true;
+        stop[0] = zero;
     }
 };
-constexpr TEscapedBytes kEscaped;
+constexpr TStopBytes kEscaped(false);
+constexpr TStopBytes kEscapedOrZero(true);
 
-// The first byte of [text, end) that is escaped, else end. Sixteen bytes at
-// a time where the text has them; a text of sixteen or more ends with one
-// look at its last sixteen, whose bytes before text are known plain.
-const char* FindEscaped(const char* text, const char* end) {
+// The first byte of [text, end) that is escaped (or, with kZeroEnds, a
+// zero), else end. Sixteen bytes at a time where the text has them; a text
+// of sixteen or more ends with one look at its last sixteen, whose bytes
+// before text are known to go on.
+template <bool kZeroEnds> const char* FindStop(const char* text, const char* end) {
 #if defined(__SSE2__)
     if (end - text >= 16) {
         const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
                       quot = _mm_set1_epi8('"');
         auto hits = [&](const char* at) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+            if (kZeroEnds) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
             return unsigned(_mm_movemask_epi8(hit));
         };
         for (; end - text >= 16; text += 16)
@@ -154,7 +167,8 @@ const char* FindEscaped(const char* text, const char* end) {
         return mask ? text + __builtin_ctz(mask) : end;
     }
 #endif
-    while (text < end && !kEscaped.escaped[uint8_t(*text)]) ++text;
+    const bool* stop = kZeroEnds ? kEscapedOrZero.stop : kEscaped.stop;
+    while (text < end && !stop[uint8_t(*text)]) ++text;
     return text;
 }
 
@@ -259,17 +273,15 @@ void TXMLWriter::AppendElementName(const TOpen& open) {
     }
 }
 
-void TXMLWriter::AppendEscaped(const char* text) { AppendEscaped(text, std::strlen(text)); }
-
-void TXMLWriter::AppendEscaped(const char* text, size_t length) {
+template <bool kZeroEnds> void TXMLWriter::AppendEscaped(const char* text, size_t length) {
     const char* end = text + length;
     for (;;) {
-        const char* stop = FindEscaped(text, end);
+        const char* stop = FindStop<kZeroEnds>(text, end);
         const size_t run = size_t(stop - text);
         char* at = Room(run + 6);
         std::memcpy(at, text, run);
         at += run;
-        if (stop == end) {
+        if (stop == end || (kZeroEnds && *stop == 0)) {
             Done(at);
             return;
         }
@@ -319,9 +331,12 @@ char* PutAttributeStart(char* at, std::string_view name) {
     Done(at + 1);
 }
 
-[[gnu::always_inline]] inline void TXMLWriter::TextAttribute(int32_t nameId, const char* text) {
+[[gnu::always_inline]] inline void TXMLWriter::TextAttribute(int32_t nameId, const TCountedString& text) {
     AttributeStart(nameId);
-    AppendEscaped(text);
+    // The stored bytes up to the first zero: the size counts the
+    // terminating one, so the scan may look at all of them.
+    const int64_t size = text.GetSize();
+    if (size > 0) AppendEscaped<true>(text.CStr(), size_t(size));
     AppendByte('"');
 }
 
@@ -408,7 +423,7 @@ void TXMLWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text
     if (!fTagOpen) return;
     ToUTF8(text, fUtf8);
     AttributeStart(nameId);
-    AppendEscaped(fUtf8.data(), fUtf8.size());
+    AppendEscaped<false>(fUtf8.data(), fUtf8.size());
     AppendByte('"');
 }
 
@@ -431,8 +446,7 @@ void TXMLWriter::WriteIntAttribute(int32_t nameId, int32_t value) {
 
 void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) {
     if (!fTagOpen) return;
-    // The stored bytes up to the terminating zero.
-    TextAttribute(nameId, text.CStr());
+    TextAttribute(nameId, text);
 }
 
 // ---------------------------------------------------------------- lists and composites
@@ -473,8 +487,8 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
-    TextAttribute(kNamePath, sprite.GetPath().CStr());
-    TextAttribute(kNameName, sprite.GetName().CStr());
+    TextAttribute(kNamePath, sprite.GetPath());
+    TextAttribute(kNameName, sprite.GetName());
     IntAttribute(kNameX, position.x);
     IntAttribute(kNameY, position.y);
     IntAttribute(kNamePause, sprite.GetPause());
@@ -506,8 +520,8 @@ void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
     BeginListElement(nameId, false);
     for (const TTextItem& item : list) {
         ChildStart(kNameText);
-        TextAttribute(kNameTextUpper, item.text.CStr());
-        TextAttribute(kNamePath, item.path.CStr());
+        TextAttribute(kNameTextUpper, item.text);
+        TextAttribute(kNamePath, item.path);
         IntAttribute(kNameInt, item.languageId);
         ChildEnd();
     }
@@ -553,7 +567,7 @@ void TXMLWriter::WritePathList(int32_t nameId, const TStringList& list) {
     if (list.empty()) return;
     for (const TCountedString& s : list) {
         ChildStart(kWordString);
-        TextAttribute(kWordValue, s.CStr());
+        TextAttribute(kWordValue, s);
         ChildEnd();
     }
     EndListElement(nameId);

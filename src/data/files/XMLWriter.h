@@ -104,14 +104,13 @@ private:
     void AppendByte(char c);
     void AppendName(int32_t nameId);
     void AppendElementName(const TOpen& open);
-    // Up to the text's terminating zero.
-    void AppendEscaped(const char* text);
-    void AppendEscaped(const char* text, size_t length);
+    // The length's bytes, or with kZeroEnds those before the first zero.
+    template <bool kZeroEnds> void AppendEscaped(const char* text, size_t length);
     // ' name="' then the value's text and '"'.
     void IntAttribute(int32_t nameId, int32_t value);
     void BoolAttribute(int32_t nameId, bool value);
     void FloatAttribute(int32_t nameId, float value);
-    void TextAttribute(int32_t nameId, const char* text);
+    void TextAttribute(int32_t nameId, const TCountedString& text);
     void AttributeStart(int32_t nameId);
     // A start tag still open gets its '>' because a child follows.
     void PrepareChild();
