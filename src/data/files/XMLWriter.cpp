@@ -44,7 +44,7 @@ constexpr size_t kNamePadding = 16;
 // Names of ids below this are cached; others are made at every use.
 constexpr int32_t kCachedNames = 1 << 16;
 
-char* PutName(char* at, std::string_view name) {
+[[gnu::always_inline]] inline char* PutName(char* at, std::string_view name) {
     if (name.size() <= kNamePadding)
         std::memcpy(at, name.data(), kNamePadding);
     else
@@ -94,7 +94,7 @@ char* PutUnsigned(char* at, uint32_t value) {
     return end;
 }
 
-char* PutInt(char* at, int32_t value) {
+[[gnu::always_inline]] inline char* PutInt(char* at, int32_t value) {
     if (value >= 0) return PutUnsigned(at, uint32_t(value));
     *at = '-';
     return PutUnsigned(at + 1, 0u - uint32_t(value));
@@ -294,12 +294,45 @@ namespace {
 
 // ' name="', the start of every attribute; at has room for the padded name
 // and three bytes.
-char* PutAttributeStart(char* at, std::string_view name) {
+[[gnu::always_inline]] inline char* PutAttributeStart(char* at, std::string_view name) {
     *at++ = ' ';
     at = PutName(at, name);
     at[0] = '=';
     at[1] = '"';
     return at + 2;
+}
+
+// Room that an attribute of a number or a flag takes besides its name's
+// length: the padding the name is copied with, ' ', '="', the longest
+// number and '"'.
+constexpr size_t kNumberAttributeRoom = kNamePadding + 4 + kLongestFloat;
+
+[[gnu::always_inline]] inline char* PutIntAttribute(char* at, std::string_view name, int32_t value) {
+    at = PutInt(PutAttributeStart(at, name), value);
+    *at = '"';
+    return at + 1;
+}
+
+[[gnu::always_inline]] inline char* PutBoolAttribute(char* at, std::string_view name, bool value) {
+    at = PutAttributeStart(at, name);
+    at[0] = value ? 'T' : 'F';
+    at[1] = '"';
+    return at + 2;
+}
+
+[[gnu::always_inline]] inline char* PutFloatAttribute(char* at, std::string_view name, float value) {
+    at = PutFloat(PutAttributeStart(at, name), value);
+    *at = '"';
+    return at + 1;
+}
+
+// left, top, right and bottom; right and bottom are the last column and
+// row: x + w - 1, y + h - 1, computed with wraparound rather than overflow.
+[[gnu::always_inline]] inline char* PutRectAttributes(char* at, const std::string_view (&names)[4], const TRect& rect) {
+    at = PutIntAttribute(at, names[0], rect.x);
+    at = PutIntAttribute(at, names[1], rect.y);
+    at = PutIntAttribute(at, names[2], int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
+    return PutIntAttribute(at, names[3], int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
 }
 
 }  // namespace
@@ -311,24 +344,17 @@ char* PutAttributeStart(char* at, std::string_view name) {
 
 [[gnu::always_inline]] inline void TXMLWriter::IntAttribute(int32_t nameId, int32_t value) {
     const std::string_view name = Name(nameId);
-    char* at = PutInt(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestInt), name), value);
-    *at = '"';
-    Done(at + 1);
+    Done(PutIntAttribute(Room(name.size() + kNumberAttributeRoom), name, value));
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::BoolAttribute(int32_t nameId, bool value) {
     const std::string_view name = Name(nameId);
-    char* at = PutAttributeStart(Room(name.size() + kNamePadding + 5), name);
-    at[0] = value ? 'T' : 'F';
-    at[1] = '"';
-    Done(at + 2);
+    Done(PutBoolAttribute(Room(name.size() + kNumberAttributeRoom), name, value));
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::FloatAttribute(int32_t nameId, float value) {
     const std::string_view name = Name(nameId);
-    char* at = PutFloat(PutAttributeStart(Room(name.size() + kNamePadding + 4 + kLongestFloat), name), value);
-    *at = '"';
-    Done(at + 1);
+    Done(PutFloatAttribute(Room(name.size() + kNumberAttributeRoom), name, value));
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::TextAttribute(int32_t nameId, const TCountedString& text) {
@@ -485,6 +511,19 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 
 [[gnu::always_inline]] inline void TXMLWriter::ChildEnd() { Append("/>\n", 3); }
 
+[[gnu::always_inline]] inline char* TXMLWriter::OpenChild(int32_t childNameId, size_t attributeRoom) {
+    Indent();
+    const std::string_view name = Name(childNameId);
+    char* at = Room(name.size() + kNamePadding + 1 + attributeRoom + 3);
+    *at++ = '<';
+    return PutName(at, name);
+}
+
+[[gnu::always_inline]] inline void TXMLWriter::CloseChild(char* at) {
+    std::memcpy(at, "/>\n", 3);
+    Done(at + 3);
+}
+
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
     TextAttribute(kNamePath, sprite.GetPath());
@@ -495,23 +534,24 @@ void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     IntAttribute(kWordType, sprite.GetFlags());
 }
 
-void TXMLWriter::RectAttributes(const TRect& rect) {
-    // Right and bottom are the last column and row: x + w - 1, y + h - 1,
-    // computed with wraparound rather than overflow.
-    IntAttribute(kWordLeft, rect.x);
-    IntAttribute(kWordTop, rect.y);
-    IntAttribute(kWordRight, int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
-    IntAttribute(kWordBottom, int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
+[[gnu::always_inline]] inline void TXMLWriter::RectChild(int32_t childNameId, const TRect& rect) {
+    const std::string_view names[4] = {Name(kWordLeft), Name(kWordTop), Name(kWordRight), Name(kWordBottom)};
+    const size_t room = names[0].size() + names[1].size() + names[2].size() + names[3].size() + 4 * kNumberAttributeRoom;
+    CloseChild(PutRectAttributes(OpenChild(childNameId, room), names, rect));
+}
+
+[[gnu::always_inline]] inline void TXMLWriter::PointChild(int32_t childNameId, const TPoint& point) {
+    const std::string_view x = Name(kNameX), y = Name(kNameY);
+    char* at = OpenChild(childNameId, x.size() + y.size() + 2 * kNumberAttributeRoom);
+    CloseChild(PutIntAttribute(PutIntAttribute(at, x, point.x), y, point.y));
 }
 
 void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     if (list.count <= 0) return;
     BeginListElement(nameId, false);
-    for (int64_t i = 0; i < list.count; ++i) {
-        ChildStart(kWordValue);
-        BoolAttribute(kWordValue, list.Get(i));
-        ChildEnd();
-    }
+    const std::string_view value = Name(kWordValue);
+    for (int64_t i = 0; i < list.count; ++i)
+        CloseChild(PutBoolAttribute(OpenChild(kWordValue, value.size() + kNumberAttributeRoom), value, list.Get(i)));
     EndListElement(nameId);
 }
 
@@ -531,34 +571,25 @@ void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
 void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    for (float v : list) {
-        ChildStart(kWordFloat);
-        FloatAttribute(kWordValue, v);
-        ChildEnd();
-    }
+    const std::string_view value = Name(kWordValue);
+    for (float v : list)
+        CloseChild(PutFloatAttribute(OpenChild(kWordFloat, value.size() + kNumberAttributeRoom), value, v));
     EndListElement(nameId);
 }
 
 void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    for (int32_t v : list) {
-        ChildStart(kNameInt);
-        IntAttribute(kWordValue, v);
-        ChildEnd();
-    }
+    const std::string_view value = Name(kWordValue);
+    for (int32_t v : list)
+        CloseChild(PutIntAttribute(OpenChild(kNameInt, value.size() + kNumberAttributeRoom), value, v));
     EndListElement(nameId);
 }
 
 void TXMLWriter::WritePointList(int32_t nameId, const TPointList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    for (const TPoint& p : list) {
-        ChildStart(kWordPoint);
-        IntAttribute(kNameX, p.x);
-        IntAttribute(kNameY, p.y);
-        ChildEnd();
-    }
+    for (const TPoint& p : list) PointChild(kWordPoint, p);
     EndListElement(nameId);
 }
 
@@ -587,22 +618,19 @@ void TXMLWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
 void TXMLWriter::WriteRectList(int32_t nameId, const TRectList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    for (const TRect& rect : list) {
-        ChildStart(kWordRect);
-        RectAttributes(rect);
-        ChildEnd();
-    }
+    for (const TRect& rect : list) RectChild(kWordRect, rect);
     EndListElement(nameId);
 }
 
 void TXMLWriter::WriteLink(int32_t nameId, const TLink& link) {
     PrepareChild();
-    ChildStart(nameId);
-    BoolAttribute(kNameParentLink, link.IsParentLink());
-    IntAttribute(kNameId, link.key.id);
-    IntAttribute(kNameTableId, link.key.tableId);
-    BoolAttribute(kNameLinkAny, link.IsLinkAny());
-    ChildEnd();
+    const std::string_view parent = Name(kNameParentLink), id = Name(kNameId), table = Name(kNameTableId),
+                           any = Name(kNameLinkAny);
+    char* at = OpenChild(nameId, parent.size() + id.size() + table.size() + any.size() + 4 * kNumberAttributeRoom);
+    at = PutBoolAttribute(at, parent, link.IsParentLink());
+    at = PutIntAttribute(at, id, link.key.id);
+    at = PutIntAttribute(at, table, link.key.tableId);
+    CloseChild(PutBoolAttribute(at, any, link.IsLinkAny()));
 }
 
 void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
@@ -622,17 +650,12 @@ void TXMLWriter::WriteSprite(int32_t nameId, const TSprite& sprite) {
 
 void TXMLWriter::WriteRect(int32_t nameId, const TRect& rect) {
     PrepareChild();
-    ChildStart(nameId);
-    RectAttributes(rect);
-    ChildEnd();
+    RectChild(nameId, rect);
 }
 
 void TXMLWriter::WritePoint(int32_t nameId, const TPoint& point) {
     PrepareChild();
-    ChildStart(nameId);
-    IntAttribute(kNameX, point.x);
-    IntAttribute(kNameY, point.y);
-    ChildEnd();
+    PointChild(nameId, point);
 }
 
 // ---------------------------------------------------------------- finishing

@@ -120,8 +120,14 @@ private:
     void EndTag(int32_t nameId);
     void ChildStart(int32_t childNameId);
     void ChildEnd();
+    // A child without children whose attributes are numbers and flags, put
+    // in one piece of room: OpenChild begins its line and name with room for
+    // attributeRoom bytes more, CloseChild puts "/>" and the line's end.
+    char* OpenChild(int32_t childNameId, size_t attributeRoom);
+    void CloseChild(char* at);
+    void RectChild(int32_t childNameId, const TRect& rect);
+    void PointChild(int32_t childNameId, const TPoint& point);
     void SpriteAttributes(const TSprite& sprite);
-    void RectAttributes(const TRect& rect);
 
     char* fStart = nullptr;
     char* fAt = nullptr;
