@@ -52,6 +52,18 @@ constexpr int32_t kCachedNames = 1 << 16;
     return at + name.size();
 }
 
+// Readable bytes behind every fragment, so that one is put in one
+// fixed-size move.
+constexpr size_t kFragmentPadding = 32;
+
+[[gnu::always_inline]] inline char* PutFragment(char* at, std::string_view fragment) {
+    if (fragment.size() <= kFragmentPadding)
+        std::memcpy(at, fragment.data(), kFragmentPadding);
+    else
+        std::memcpy(at, fragment.data(), fragment.size());
+    return at + fragment.size();
+}
+
 // "-2147483648" is the longest.
 constexpr size_t kLongestInt = 11;
 
@@ -190,6 +202,33 @@ char* PutEntity(char* at, char c) {
 TXMLWriter::TXMLWriter() {
     RegisterXMLNames();
     Append(kDeclaration, sizeof kDeclaration - 1);
+    // The fixed runs of links, points, rectangles and list entries: an
+    // attribute's start follows the closing quote of the one before.
+    auto head = [&](int32_t id) { return " " + std::string(Name(id)) + "=\""; };
+    auto next = [&](int32_t id) { return "\"" + head(id); };
+    auto entry = [&](int32_t element) { return "<" + std::string(Name(element)) + head(kWordValue); };
+    const std::string texts[kFragmentCount] = {
+        head(kNameParentLink), next(kNameId),    next(kNameTableId), next(kNameLinkAny), entry(kNameInt),
+        entry(kWordFloat),     entry(kWordValue), head(kNameX),       next(kNameY),       head(kWordLeft),
+        next(kWordTop),        next(kWordRight), next(kWordBottom),
+    };
+    size_t at[kFragmentCount];
+    for (int i = 0; i < kFragmentCount; ++i) {
+        at[i] = fFragmentText.size();
+        fFragmentText += texts[i];
+        fFragmentText.append(kFragmentPadding, '\0');
+    }
+    for (int i = 0; i < kFragmentCount; ++i) fFragments[i] = std::string_view(fFragmentText.data() + at[i], texts[i].size());
+    // Each fragment's number and the closing quote.
+    fLinkRoom = FragmentRoom(kLinkParent, 4) + 2;
+    fPointRoom = FragmentRoom(kPointX, 2) + 1;
+    fRectRoom = FragmentRoom(kRectLeft, 4) + 1;
+}
+
+size_t TXMLWriter::FragmentRoom(int first, int count) const {
+    size_t room = 0;
+    for (int i = first; i < first + count; ++i) room += fFragments[i].size() + kFragmentPadding + kLongestFloat;
+    return room;
 }
 
 std::string_view TXMLWriter::CacheName(int32_t nameId) {
@@ -218,7 +257,7 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
     return std::string_view(fNameText.data() + ref.at, ref.length);
 }
 
-[[gnu::always_inline]] inline void TXMLWriter::Indent() {
+[[gnu::always_inline]] inline char* TXMLWriter::Line(uint64_t more) {
     constexpr int64_t kDrainSize = 1 << 20;
     if (fAt - fStart >= kDrainSize) {
         HandOver();
@@ -228,13 +267,15 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
     // element rarely grow the buffer.
     constexpr size_t kTabs = 16;
     const size_t depth = fOpen.size();
-    char* at = Room(std::max<uint64_t>(64u << 10, depth + kTabs));
+    char* at = Room(std::max<uint64_t>(64u << 10, depth + kTabs + more));
     if (depth <= kTabs)
         std::memcpy(at, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", kTabs);
     else
         std::memset(at, '\t', depth);
-    Done(at + depth);
+    return at + depth;
 }
+
+[[gnu::always_inline]] inline void TXMLWriter::Indent() { Done(Line(0)); }
 
 void TXMLWriter::MakeRoom(uint64_t n) {
     TMemoryBuffer& out = HandOver();
@@ -326,15 +367,6 @@ constexpr size_t kNumberAttributeRoom = kNamePadding + 4 + kLongestFloat;
     return at + 1;
 }
 
-// left, top, right and bottom; right and bottom are the last column and
-// row: x + w - 1, y + h - 1, computed with wraparound rather than overflow.
-[[gnu::always_inline]] inline char* PutRectAttributes(char* at, const std::string_view (&names)[4], const TRect& rect) {
-    at = PutIntAttribute(at, names[0], rect.x);
-    at = PutIntAttribute(at, names[1], rect.y);
-    at = PutIntAttribute(at, names[2], int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
-    return PutIntAttribute(at, names[3], int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
-}
-
 }  // namespace
 
 [[gnu::always_inline]] inline void TXMLWriter::AttributeStart(int32_t nameId) {
@@ -375,9 +407,8 @@ constexpr size_t kNumberAttributeRoom = kNamePadding + 4 + kLongestFloat;
 
 void TXMLWriter::BeginElement(int32_t nameId) {
     PrepareChild();
-    Indent();
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 1);
+    char* at = Line(name.size() + kNamePadding + 1);
     *at++ = '<';
     Done(PutName(at, name));
     fOpen.push_back(TOpen{nameId, -1});
@@ -421,8 +452,8 @@ void TXMLWriter::EndElement(int32_t nameId) {
     // that the text stays well-formed.
     const TOpen open = fOpen.back();
     fOpen.pop_back();
-    Indent();
     if (open.literal >= 0) {
+        Indent();
         Append("</", 2);
         AppendElementName(open);
         Append(">\n", 2);
@@ -434,7 +465,7 @@ void TXMLWriter::EndElement(int32_t nameId) {
 
 [[gnu::always_inline]] inline void TXMLWriter::EndTag(int32_t nameId) {
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 4);
+    char* at = Line(name.size() + kNamePadding + 4);
     at[0] = '<';
     at[1] = '/';
     at = PutName(at + 2, name);
@@ -479,9 +510,8 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 
 [[gnu::always_inline]] inline void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
     PrepareChild();
-    Indent();
     const std::string_view name = Name(nameId);
-    char* at = Room(name.size() + kNamePadding + 4);
+    char* at = Line(name.size() + kNamePadding + 4);
     *at++ = '<';
     at = PutName(at, name);
     if (empty) {
@@ -497,14 +527,12 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 
 [[gnu::always_inline]] inline void TXMLWriter::EndListElement(int32_t nameId) {
     fOpen.pop_back();
-    Indent();
     EndTag(nameId);
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::ChildStart(int32_t childNameId) {
-    Indent();
     const std::string_view name = Name(childNameId);
-    char* at = Room(name.size() + kNamePadding + 1);
+    char* at = Line(name.size() + kNamePadding + 1);
     *at++ = '<';
     Done(PutName(at, name));
 }
@@ -512,11 +540,19 @@ void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) 
 [[gnu::always_inline]] inline void TXMLWriter::ChildEnd() { Append("/>\n", 3); }
 
 [[gnu::always_inline]] inline char* TXMLWriter::OpenChild(int32_t childNameId, size_t attributeRoom) {
-    Indent();
     const std::string_view name = Name(childNameId);
-    char* at = Room(name.size() + kNamePadding + 1 + attributeRoom + 3);
+    char* at = Line(name.size() + kNamePadding + 1 + attributeRoom + 3);
     *at++ = '<';
     return PutName(at, name);
+}
+
+[[gnu::always_inline]] inline char* TXMLWriter::OpenEntry(int fragment) {
+    return PutFragment(Line(fFragments[fragment].size() + kFragmentPadding + kLongestFloat + 4), fFragments[fragment]);
+}
+
+[[gnu::always_inline]] inline void TXMLWriter::CloseEntry(char* at) {
+    std::memcpy(at, "\"/>\n", 4);
+    Done(at + 4);
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::CloseChild(char* at) {
@@ -535,23 +571,33 @@ void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::RectChild(int32_t childNameId, const TRect& rect) {
-    const std::string_view names[4] = {Name(kWordLeft), Name(kWordTop), Name(kWordRight), Name(kWordBottom)};
-    const size_t room = names[0].size() + names[1].size() + names[2].size() + names[3].size() + 4 * kNumberAttributeRoom;
-    CloseChild(PutRectAttributes(OpenChild(childNameId, room), names, rect));
+    // Right and bottom are the last column and row: x + w - 1, y + h - 1,
+    // computed with wraparound rather than overflow.
+    char* at = OpenChild(childNameId, fRectRoom);
+    at = PutInt(PutFragment(at, fFragments[kRectLeft]), rect.x);
+    at = PutInt(PutFragment(at, fFragments[kRectTop]), rect.y);
+    at = PutInt(PutFragment(at, fFragments[kRectRight]), int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
+    at = PutInt(PutFragment(at, fFragments[kRectBottom]), int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
+    *at = '"';
+    CloseChild(at + 1);
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::PointChild(int32_t childNameId, const TPoint& point) {
-    const std::string_view x = Name(kNameX), y = Name(kNameY);
-    char* at = OpenChild(childNameId, x.size() + y.size() + 2 * kNumberAttributeRoom);
-    CloseChild(PutIntAttribute(PutIntAttribute(at, x, point.x), y, point.y));
+    char* at = OpenChild(childNameId, fPointRoom);
+    at = PutInt(PutFragment(at, fFragments[kPointX]), point.x);
+    at = PutInt(PutFragment(at, fFragments[kPointY]), point.y);
+    *at = '"';
+    CloseChild(at + 1);
 }
 
 void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     if (list.count <= 0) return;
     BeginListElement(nameId, false);
-    const std::string_view value = Name(kWordValue);
-    for (int64_t i = 0; i < list.count; ++i)
-        CloseChild(PutBoolAttribute(OpenChild(kWordValue, value.size() + kNumberAttributeRoom), value, list.Get(i)));
+    for (int64_t i = 0; i < list.count; ++i) {
+        char* at = OpenEntry(kBoolEntry);
+        *at = list.Get(i) ? 'T' : 'F';
+        CloseEntry(at + 1);
+    }
     EndListElement(nameId);
 }
 
@@ -571,18 +617,14 @@ void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
 void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    const std::string_view value = Name(kWordValue);
-    for (float v : list)
-        CloseChild(PutFloatAttribute(OpenChild(kWordFloat, value.size() + kNumberAttributeRoom), value, v));
+    for (float v : list) CloseEntry(PutFloat(OpenEntry(kFloatEntry), v));
     EndListElement(nameId);
 }
 
 void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     BeginListElement(nameId, list.empty());
     if (list.empty()) return;
-    const std::string_view value = Name(kWordValue);
-    for (int32_t v : list)
-        CloseChild(PutIntAttribute(OpenChild(kNameInt, value.size() + kNumberAttributeRoom), value, v));
+    for (int32_t v : list) CloseEntry(PutInt(OpenEntry(kIntEntry), v));
     EndListElement(nameId);
 }
 
@@ -624,13 +666,15 @@ void TXMLWriter::WriteRectList(int32_t nameId, const TRectList& list) {
 
 void TXMLWriter::WriteLink(int32_t nameId, const TLink& link) {
     PrepareChild();
-    const std::string_view parent = Name(kNameParentLink), id = Name(kNameId), table = Name(kNameTableId),
-                           any = Name(kNameLinkAny);
-    char* at = OpenChild(nameId, parent.size() + id.size() + table.size() + any.size() + 4 * kNumberAttributeRoom);
-    at = PutBoolAttribute(at, parent, link.IsParentLink());
-    at = PutIntAttribute(at, id, link.key.id);
-    at = PutIntAttribute(at, table, link.key.tableId);
-    CloseChild(PutBoolAttribute(at, any, link.IsLinkAny()));
+    char* at = OpenChild(nameId, fLinkRoom);
+    at = PutFragment(at, fFragments[kLinkParent]);
+    *at++ = link.IsParentLink() ? 'T' : 'F';
+    at = PutInt(PutFragment(at, fFragments[kLinkId]), link.key.id);
+    at = PutInt(PutFragment(at, fFragments[kLinkTable]), link.key.tableId);
+    at = PutFragment(at, fFragments[kLinkAny]);
+    at[0] = link.IsLinkAny() ? 'T' : 'F';
+    at[1] = '"';
+    CloseChild(at + 2);
 }
 
 void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {

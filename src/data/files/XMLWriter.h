@@ -98,6 +98,8 @@ private:
     }
     std::string_view CacheName(int32_t nameId);
 
+    // A line's tabs, with room for more bytes after them: where those go.
+    char* Line(uint64_t more);
     void Indent();
     void MakeRoom(uint64_t n);
     void Append(const char* text, size_t length);
@@ -116,7 +118,7 @@ private:
     void PrepareChild();
     void BeginListElement(int32_t nameId, bool empty);
     void EndListElement(int32_t nameId);
-    // "</name>" and the line's end.
+    // The line "</name>", indented.
     void EndTag(int32_t nameId);
     void ChildStart(int32_t childNameId);
     void ChildEnd();
@@ -125,6 +127,12 @@ private:
     // attributeRoom bytes more, CloseChild puts "/>" and the line's end.
     char* OpenChild(int32_t childNameId, size_t attributeRoom);
     void CloseChild(char* at);
+    // A list entry of one value: its line and fragment, then after the
+    // value the closing '"/>' and the line's end.
+    char* OpenEntry(int fragment);
+    void CloseEntry(char* at);
+    // Room for count fragments from first, each followed by a number.
+    size_t FragmentRoom(int first, int count) const;
     void RectChild(int32_t childNameId, const TRect& rect);
     void PointChild(int32_t childNameId, const TPoint& point);
     void SpriteAttributes(const TSprite& sprite);
@@ -134,6 +142,31 @@ private:
     char* fLimit = nullptr;
     std::vector<TOpen> fOpen;
     std::vector<std::string> fLiterals;
+    // Fixed runs of text made from the names once per writer, each followed
+    // by kFragmentPadding readable bytes in fFragmentText, which does not
+    // change after the constructor.
+    enum {
+        kLinkParent,
+        kLinkId,
+        kLinkTable,
+        kLinkAny,
+        kIntEntry,
+        kFloatEntry,
+        kBoolEntry,
+        kPointX,
+        kPointY,
+        kRectLeft,
+        kRectTop,
+        kRectRight,
+        kRectBottom,
+        kFragmentCount
+    };
+    std::string fFragmentText;
+    std::string_view fFragments[kFragmentCount];
+    // The room the attributes of a link, a point and a rectangle take.
+    size_t fLinkRoom = 0;
+    size_t fPointRoom = 0;
+    size_t fRectRoom = 0;
     bool fTagOpen = false;
     std::vector<TNameRef> fNameRefs;
     std::string fNameText;
