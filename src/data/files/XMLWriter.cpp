@@ -258,7 +258,6 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
 }
 
 [[gnu::always_inline]] inline char* TXMLWriter::Line(uint64_t more) {
-    constexpr int64_t kDrainSize = 1 << 20;
     if (fAt - fStart >= kDrainSize) {
         HandOver();
         Drain();
@@ -760,12 +759,12 @@ bool TXMLFileWriter::CanPassOn() const {
     return GetState() == kWriting && (GetFlags() & (kCompressed | kScrambled)) == 0;
 }
 
-void TXMLFileWriter::PassOn(const TMemoryBuffer& text) {
+void TXMLFileWriter::PassOn(const uint8_t* text, uint64_t length) {
     // The disk is set to work on each stretch written so far, while the rest
     // is still being made; after a failed write nothing more is written.
     constexpr int64_t kWritebackStep = int64_t(8) << 20;
     if (fWriteFailed) return;
-    if (Write(text) != text.GetLength()) {
+    if (Write(text, length) != length) {
         fWriteFailed = true;
         return;
     }
@@ -779,8 +778,15 @@ void TXMLFileWriter::PassOn(const TMemoryBuffer& text) {
 
 void TXMLFileWriter::Drain() {
     if (!CanPassOn()) return;
-    PassOn(fOut);
-    fOut.Clear();
+    // Whole drain sizes only, so that every write starts on such a boundary
+    // of the file and the kernel can keep its pages in large blocks; the
+    // few bytes past the last one wait for the next write.
+    uint8_t* text = fOut.GetData();
+    const uint64_t length = fOut.GetLength();
+    const uint64_t whole = length - length % uint64_t(kDrainSize);
+    PassOn(text, whole);
+    std::memmove(text, text + whole, size_t(length - whole));
+    fOut.SetLength(length - whole);
 }
 
 bool TXMLFileWriter::Finish() {
@@ -801,7 +807,7 @@ bool TXMLFileWriter::Finish() {
         Close();
         return false;
     }
-    PassOn(fOut);
+    PassOn(fOut.GetData(), fOut.GetLength());
     const bool synced = !fWriteFailed && GetBaseFile().Flush();
     Close();
     if (!synced) {

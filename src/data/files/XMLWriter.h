@@ -55,6 +55,7 @@ protected:
     // drain size, with fOut holding it: a writer that can pass it on empties
     // the buffer.
     virtual void Drain() {}
+    static constexpr int64_t kDrainSize = 1 << 20;
     // The text is made through a cursor into fOut's block, and fOut's length
     // is set from it only where the text leaves the writer (a drain, the
     // end, GetOutputBuffer): with fAt null, fOut holds the text as it is.
@@ -211,7 +212,7 @@ protected:
 private:
     // Plain text to a file that is open: written as it comes.
     bool CanPassOn() const;
-    void PassOn(const TMemoryBuffer& text);
+    void PassOn(const uint8_t* text, uint64_t length);
 
     std::wstring fTarget;
     std::wstring fTempPath;
