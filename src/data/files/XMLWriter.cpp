@@ -44,12 +44,18 @@ constexpr size_t kNamePadding = 16;
 // Names of ids below this are cached; others are made at every use.
 constexpr int32_t kCachedNames = 1 << 16;
 
-[[gnu::always_inline]] inline char* PutName(char* at, std::string_view name) {
-    if (name.size() <= kNamePadding)
-        std::memcpy(at, name.data(), kNamePadding);
+// A text with kPadding readable bytes behind it: one fixed-size move when
+// it is no longer than that.
+template <size_t kPadding> [[gnu::always_inline]] inline char* PutPadded(char* at, std::string_view text) {
+    if (text.size() <= kPadding)
+        std::memcpy(at, text.data(), kPadding);
     else
-        std::memcpy(at, name.data(), name.size());
-    return at + name.size();
+        std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+[[gnu::always_inline]] inline char* PutName(char* at, std::string_view name) {
+    return PutPadded<kNamePadding>(at, name);
 }
 
 // Readable bytes behind every fragment, so that one is put in one
@@ -57,11 +63,7 @@ constexpr int32_t kCachedNames = 1 << 16;
 constexpr size_t kFragmentPadding = 32;
 
 [[gnu::always_inline]] inline char* PutFragment(char* at, std::string_view fragment) {
-    if (fragment.size() <= kFragmentPadding)
-        std::memcpy(at, fragment.data(), kFragmentPadding);
-    else
-        std::memcpy(at, fragment.data(), fragment.size());
-    return at + fragment.size();
+    return PutPadded<kFragmentPadding>(at, fragment);
 }
 
 // "-2147483648" is the longest.
