@@ -157,6 +157,26 @@ struct TStopBytes {
 constexpr TStopBytes kEscaped(false);
 constexpr TStopBytes kEscapedOrZero(true);
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the sixteen at at is escaped (or, with
+// kZeroEnds, a zero).
+template <bool kZeroEnds> [[gnu::always_inline]] inline unsigned StopMask(const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    if (kZeroEnds) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return unsigned(_mm_movemask_epi8(hit));
+}
+
+// The first escaped byte or zero of text[0, size), else size; the fifteen
+// bytes past the end are read too and must be readable (room of the output).
+size_t FindStopInRoom(const char* text, size_t size) {
+    for (size_t at = 0; at < size; at += 16)
+        if (const unsigned mask = StopMask<true>(text + at)) return std::min(size, at + size_t(__builtin_ctz(mask)));
+    return size;
+}
+#endif
+
 // The first byte of [text, end) that is escaped (or, with kZeroEnds, a
 // zero), else end. Sixteen bytes at a time where the text has them; a text
 // of sixteen or more ends with one look at its last sixteen, whose bytes
@@ -164,20 +184,11 @@ constexpr TStopBytes kEscapedOrZero(true);
 template <bool kZeroEnds> const char* FindStop(const char* text, const char* end) {
 #if defined(__SSE2__)
     if (end - text >= 16) {
-        const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
-                      quot = _mm_set1_epi8('"');
-        auto hits = [&](const char* at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
-            if (kZeroEnds) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-            return unsigned(_mm_movemask_epi8(hit));
-        };
         for (; end - text >= 16; text += 16)
-            if (const unsigned mask = hits(text)) return text + __builtin_ctz(mask);
+            if (const unsigned mask = StopMask<kZeroEnds>(text)) return text + __builtin_ctz(mask);
         if (text == end) return end;
         const char* last = end - 16;
-        const unsigned mask = hits(last) >> unsigned(text - last);
+        const unsigned mask = StopMask<kZeroEnds>(last) >> unsigned(text - last);
         return mask ? text + __builtin_ctz(mask) : end;
     }
 #endif
@@ -391,10 +402,25 @@ constexpr size_t kNumberAttributeRoom = kNamePadding + 4 + kLongestFloat;
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::TextAttribute(int32_t nameId, const TCountedString& text) {
-    AttributeStart(nameId);
     // The stored bytes up to the first zero: the size counts the
     // terminating one, so the scan may look at all of them.
     const int64_t size = text.GetSize();
+#if defined(__SSE2__)
+    // Most texts need no escape: copied whole with their zero, then looked
+    // at in place, where the output's room can be read past them.
+    if (size > 0) {
+        const std::string_view name = Name(nameId);
+        char* at = PutAttributeStart(Room(name.size() + kNamePadding + 3 + uint64_t(size) + 16), name);
+        std::memcpy(at, text.CStr(), size_t(size));
+        const size_t stop = FindStopInRoom(at, size_t(size));
+        if (at[stop] == 0) {
+            at[stop] = '"';
+            Done(at + stop + 1);
+            return;
+        }
+    }
+#endif
+    AttributeStart(nameId);
     if (size > 0) AppendEscaped<true>(text.CStr(), size_t(size));
     AppendByte('"');
 }
