@@ -79,6 +79,28 @@ char* PutUnsigned(char* at, uint32_t value) {
         *at = char('0' + value);
         return at + 1;
     }
+    // Ids, orders and coordinates mostly have two to six digits: written
+    // straight from their pairs, without counting.
+    if (value < 100) {
+        std::memcpy(at, kDigitPairs + 2 * value, 2);
+        return at + 2;
+    }
+    if (value < 1000000) {
+        const uint32_t high = value < 10000 ? value / 100 : value / 10000;
+        const uint32_t low = value < 10000 ? value % 100 : value % 10000;
+        if (high >= 10)
+            std::memcpy(at, kDigitPairs + 2 * high, 2);
+        else
+            *at = char('0' + high);
+        at += high >= 10 ? 2 : 1;
+        if (value < 10000) {
+            std::memcpy(at, kDigitPairs + 2 * low, 2);
+            return at + 2;
+        }
+        std::memcpy(at, kDigitPairs + 2 * (low / 100), 2);
+        std::memcpy(at + 2, kDigitPairs + 2 * (low % 100), 2);
+        return at + 4;
+    }
     // The digits from the bit length (1233 / 4096 is just above log10 of 2),
     // one less when the value lies below the power of ten it reaches.
     static constexpr uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
