@@ -184,8 +184,9 @@ constexpr TStopBytes kEscapedOrZero(true);
 // kZeroEnds, a zero).
 template <bool kZeroEnds> [[gnu::always_inline]] inline unsigned StopMask(const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
     if (kZeroEnds) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
     return unsigned(_mm_movemask_epi8(hit));
 }
@@ -243,9 +244,9 @@ TXMLWriter::TXMLWriter() {
     auto next = [&](int32_t id) { return "\"" + head(id); };
     auto entry = [&](int32_t element) { return "<" + std::string(Name(element)) + head(kWordValue); };
     const std::string texts[kFragmentCount] = {
-        head(kNameParentLink), next(kNameId),    next(kNameTableId), next(kNameLinkAny), entry(kNameInt),
+        head(kNameParentLink), next(kNameId),     next(kNameTableId), next(kNameLinkAny), entry(kNameInt),
         entry(kWordFloat),     entry(kWordValue), head(kNameX),       next(kNameY),       head(kWordLeft),
-        next(kWordTop),        next(kWordRight), next(kWordBottom),
+        next(kWordTop),        next(kWordRight),  next(kWordBottom),
     };
     size_t at[kFragmentCount];
     for (int i = 0; i < kFragmentCount; ++i) {
@@ -253,7 +254,8 @@ TXMLWriter::TXMLWriter() {
         fFragmentText += texts[i];
         fFragmentText.append(kFragmentPadding, '\0');
     }
-    for (int i = 0; i < kFragmentCount; ++i) fFragments[i] = std::string_view(fFragmentText.data() + at[i], texts[i].size());
+    for (int i = 0; i < kFragmentCount; ++i)
+        fFragments[i] = std::string_view(fFragmentText.data() + at[i], texts[i].size());
     // Each fragment's number and the closing quote.
     fLinkRoom = FragmentRoom(kLinkParent, 4) + 2;
     fPointRoom = FragmentRoom(kPointX, 2) + 1;

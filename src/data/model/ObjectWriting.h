@@ -14,7 +14,8 @@
 #include "data/model/TypeGroup.h"
 
 // A simple value as one attribute; other codes write nothing.
-template <typename TWriter> void WriteValueAttributeTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
+template <typename TWriter>
+[[gnu::always_inline]] inline void WriteValueAttributeTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
     switch (code) {
     case kFieldBool: writer->WriteBoolAttribute(nameId, GetBoolValue(s)); break;
     case kFieldInt: writer->WriteIntAttribute(nameId, GetIntValue(s)); break;
@@ -27,7 +28,8 @@ template <typename TWriter> void WriteValueAttributeTo(TWriter* writer, int32_t 
 
 // A list, composite or link value as a child element; simple codes write
 // nothing.
-template <typename TWriter> void WriteValueElementTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
+template <typename TWriter>
+[[gnu::always_inline]] inline void WriteValueElementTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
     switch (code) {
     case kFieldRectList: writer->WriteRectList(nameId, GetRectListValue(s)); break;
     case kFieldSpriteList: writer->WriteSpriteList(nameId, GetSpriteListValue(s)); break;
