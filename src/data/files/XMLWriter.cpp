@@ -66,6 +66,18 @@ constexpr size_t kFragmentPadding = 32;
     return PutPadded<kFragmentPadding>(at, fragment);
 }
 
+// A line's indent, one tab per level; up to kTabs levels in one fixed-size
+// move, so at needs room for kTabs bytes at least.
+constexpr size_t kTabs = 16;
+
+[[gnu::always_inline]] inline char* PutTabs(char* at, size_t depth) {
+    if (depth <= kTabs)
+        std::memcpy(at, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", kTabs);
+    else
+        std::memset(at, '\t', depth);
+    return at + depth;
+}
+
 // "-2147483648" is the longest.
 constexpr size_t kLongestInt = 11;
 
@@ -301,14 +313,8 @@ std::string_view TXMLWriter::CacheName(int32_t nameId) {
     }
     // Every element starts here: keep room ahead so that the appends of one
     // element rarely grow the buffer.
-    constexpr size_t kTabs = 16;
     const size_t depth = fOpen.size();
-    char* at = Room(std::max<uint64_t>(64u << 10, depth + kTabs + more));
-    if (depth <= kTabs)
-        std::memcpy(at, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", kTabs);
-    else
-        std::memset(at, '\t', depth);
-    return at + depth;
+    return PutTabs(Room(std::max<uint64_t>(64u << 10, depth + kTabs + more)), depth);
 }
 
 [[gnu::always_inline]] inline void TXMLWriter::Indent() { Done(Line(0)); }
@@ -729,6 +735,26 @@ void TXMLWriter::WriteLink(int32_t nameId, const TLink& link) {
 }
 
 void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
+    if (list.empty()) {
+        // Its start and end lines at once: most link lists are empty.
+        PrepareChild();
+        const std::string_view name = Name(nameId);
+        const size_t depth = fOpen.size();
+        char* at = Line(2 * (name.size() + kNamePadding) + 6 + depth + kTabs);
+        *at++ = '<';
+        at = PutName(at, name);
+        at[0] = '>';
+        at[1] = '\n';
+        at += 2;
+        at = PutTabs(at, depth);
+        at[0] = '<';
+        at[1] = '/';
+        at = PutName(at + 2, name);
+        at[0] = '>';
+        at[1] = '\n';
+        Done(at + 2);
+        return;
+    }
     BeginListElement(nameId, false);
     for (const TLink& link : list) WriteLink(kNameLink, link);
     EndListElement(nameId);
