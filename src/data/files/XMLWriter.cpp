@@ -78,6 +78,17 @@ constexpr size_t kTabs = 16;
     return at + depth;
 }
 
+// "</name>" and the line's end; at has room for the padded name and four
+// bytes.
+[[gnu::always_inline]] inline char* PutEndTag(char* at, std::string_view name) {
+    at[0] = '<';
+    at[1] = '/';
+    at = PutName(at + 2, name);
+    at[0] = '>';
+    at[1] = '\n';
+    return at + 2;
+}
+
 // "-2147483648" is the longest.
 constexpr size_t kLongestInt = 11;
 
@@ -522,13 +533,7 @@ void TXMLWriter::EndElement(int32_t nameId) {
 
 [[gnu::always_inline]] inline void TXMLWriter::EndTag(int32_t nameId) {
     const std::string_view name = Name(nameId);
-    char* at = Line(name.size() + kNamePadding + 4);
-    at[0] = '<';
-    at[1] = '/';
-    at = PutName(at + 2, name);
-    at[0] = '>';
-    at[1] = '\n';
-    Done(at + 2);
+    Done(PutEndTag(Line(name.size() + kNamePadding + 4), name));
 }
 
 // ---------------------------------------------------------------- attributes
@@ -746,13 +751,7 @@ void TXMLWriter::WriteLinkList(int32_t nameId, const TLinkList& list) {
         at[0] = '>';
         at[1] = '\n';
         at += 2;
-        at = PutTabs(at, depth);
-        at[0] = '<';
-        at[1] = '/';
-        at = PutName(at + 2, name);
-        at[0] = '>';
-        at[1] = '\n';
-        Done(at + 2);
+        Done(PutEndTag(PutTabs(at, depth), name));
         return;
     }
     BeginListElement(nameId, false);
