@@ -644,6 +644,37 @@ void BM_SaveXMLVsFwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveXMLVsFwrite)->Unit(benchmark::kMillisecond);
 
+// The save's formatting alone: the file writer's text made in the same
+// pieces and thrown away where the file writer writes them out, so that
+// what the save spends besides its writes shows apart (format_cpu_ms).
+class TDiscardingXMLWriter : public TXMLWriter {
+public:
+    bool Finish() override { return EndOutput(); }
+    uint64_t made = 0;
+
+protected:
+    void Drain() override {
+        made += fOut.GetLength();
+        fOut.Clear();
+    }
+};
+
+void BM_SaveXMLFormatOnly(benchmark::State& state) {
+    TGenerated& g = Generated();
+    TSpans format;
+    for (auto _ : state) {
+        format.Time([&] {
+            TDiscardingXMLWriter writer;
+            if (!WriteProjectElements(g.dataSet.get(), &writer, nullptr) || !writer.Finish())
+                state.SkipWithError("the project did not format");
+            benchmark::DoNotOptimize(writer.made);
+        });
+    }
+    benchclocks::Publish(state, "format", format);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.xmlText.size()));
+}
+BENCHMARK(BM_SaveXMLFormatOnly)->Unit(benchmark::kMillisecond);
+
 // Saving the project as QBIN against compressing its payload with zlib at
 // the same level; ratio_vs_zlib is ours over the anchor (goal: at most 3).
 void BM_SaveQbinVsZlib(benchmark::State& state) {

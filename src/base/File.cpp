@@ -168,8 +168,12 @@ bool TFile::Seek(unsigned offset, int whence) {
 }
 
 uint64_t TFile::Write(const TMemoryBuffer& buffer, bool uncounted) {
-    const uint8_t* p = buffer.GetData();
-    uint64_t n = buffer.GetLength(), done = 0;
+    return Write(buffer.GetData(), buffer.GetLength(), uncounted);
+}
+
+uint64_t TFile::Write(const void* data, uint64_t n, bool uncounted) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint64_t done = 0;
     while (done < n) {
         unsigned piece = unsigned(std::min<uint64_t>(n - done, 1u << 30));
         unsigned put = fBase.Write(p + done, piece);

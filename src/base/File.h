@@ -50,6 +50,7 @@ public:
     bool Seek(unsigned offset, int whence);
 
     uint64_t Write(const TMemoryBuffer& buffer, bool uncounted = false);
+    uint64_t Write(const void* data, uint64_t n, bool uncounted = false);
     // Compresses (flags bit 0) and scrambles (bit 1) buffer, then writes it;
     // storedSize receives the compressed size. False when compression fails.
     bool WriteBuffer(TMemoryBuffer& buffer, const std::wstring& password, int flags, int* storedSize);

@@ -1121,6 +1121,71 @@ TEST(ProjectWriting, FloatsOfEveryExponentAreWrittenAsPrintfWritesThem) {
                                         << " the writer wrote " << std::string(right, written.end()).substr(0, 60);
 }
 
+// Texts are scanned for the bytes to escape many at a time and numbers are
+// written by hand: escapes at every place of texts up to past two scans'
+// width, and the integers at every change of their digit count.
+TEST(ProjectWriting, EscapesAnywhereAndIntegersOfEveryLengthAreWrittenExactly) {
+    RegisterRootName();
+    TXMLStringWriter w;
+    w.BeginElement(kNameRoot);
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure";
+    auto escaped = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+            }
+        }
+        return out;
+    };
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t place = 0; place <= length; ++place) {
+            for (const char* marks : {"&", "<", ">", "\"", "&\""}) {
+                std::string text;
+                for (size_t i = 0; i < length; ++i) text += char('a' + i % 26);
+                if (place < length) text[place] = marks[0];
+                if (marks[1] && length > 0) text[length - 1 - place % length] = marks[1];
+                w.WriteTextAttribute(kString, TCountedString(text.c_str()));
+                w.WriteWideTextAttribute(kPath, UTF8ToWide(text.c_str()));
+                expected += " T1102=\"" + escaped(text) + "\" T1103=\"" + escaped(text) + "\"";
+            }
+        }
+    }
+    // A stored text ends at its first zero, wherever its stored size ends.
+    for (size_t zeroAt : {0, 2, 15, 16, 17, 30}) {
+        std::string stored(40, 'z');
+        stored[zeroAt] = '\0';
+        stored[zeroAt + 1] = '&';
+        TCountedString text;
+        text.AssignRange(stored.data(), stored.data() + stored.size());
+        w.WriteTextAttribute(kString, text);
+        expected += " T1102=\"" + stored.substr(0, zeroAt) + "\"";
+    }
+    std::vector<int32_t> numbers = {0, -1, INT32_MIN, INT32_MAX, INT32_MIN + 1};
+    for (int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (int64_t v : {power - 1, power, power + 1, 2 * power - 1, 2 * power, 5 * power, 9 * power + 1})
+            if (v <= INT32_MAX) numbers.insert(numbers.end(), {int32_t(v), int32_t(-v)});
+    }
+    for (int shift = 0; shift < 31; ++shift)
+        numbers.insert(numbers.end(), {int32_t(1) << shift, (int32_t(1) << shift) - 1, -(int32_t(1) << shift)});
+    for (int32_t v : numbers) {
+        w.WriteIntAttribute(kInt, v);
+        expected += " T1101=\"" + std::to_string(v) + "\"";
+    }
+    w.CloseStartTag(false);
+    ASSERT_TRUE(w.Finish());
+    expected += "/>\n";
+    const std::string written = Bytes(w.GetOutputBuffer());
+    const auto [left, right] = std::mismatch(expected.begin(), expected.end(), written.begin(), written.end());
+    EXPECT_TRUE(left == expected.end() && right == written.end())
+        << "from " << std::string(left, expected.end()).substr(0, 60) << " the writer wrote "
+        << std::string(right, written.end()).substr(0, 60);
+}
+
 TEST(ProjectWriting, AFileWriterNeverLeavesHalfAProject) {
     ScopedTempDir dir;
     TProjectTestSet ds;

@@ -52,8 +52,20 @@ protected:
     // as the flags ask.
     bool EndOutput();
     // Called at an element's start once the text in memory has grown past a
-    // drain size: a writer that can pass it on empties the buffer.
+    // drain size, with fOut holding it: a writer that can pass it on empties
+    // the buffer.
     virtual void Drain() {}
+    static constexpr int64_t kDrainSize = 1 << 20;
+    // The text is made through a cursor into fOut's block, and fOut's length
+    // is set from it only where the text leaves the writer (a drain, the
+    // end, GetOutputBuffer): with fAt null, fOut holds the text as it is.
+    // HandOver gives fOut up to the caller, who may replace or change it;
+    // the next piece of text continues at its end.
+    TMemoryBuffer& HandOver() {
+        if (fAt) fOut.SetLength(uint64_t(fAt - fStart));
+        fStart = fAt = fLimit = nullptr;
+        return fOut;
+    }
     TMemoryBuffer fOut;
 
 private:
@@ -67,15 +79,15 @@ private:
         uint32_t length = 0;
     };
 
-    // Room for n more bytes at the end of fOut: where to put them. Every
+    // Room for n more bytes at the end of the text: where to put them. Every
     // piece of text is put through a pointer into the room its call asked
-    // for, then the length is set once (Done), so that a number or a name
+    // for, then the end is set once (Done), so that a number or a name
     // costs no more than its bytes.
     char* Room(uint64_t n) {
-        if (fOut.GetCapacity() - fOut.GetLength() < n) MakeRoom(n);
-        return reinterpret_cast<char*>(fOut.GetData()) + fOut.GetLength();
+        if (uint64_t(fLimit - fAt) < n) MakeRoom(n);
+        return fAt;
     }
-    void Done(const char* end) { fOut.SetLength(uint64_t(end - reinterpret_cast<const char*>(fOut.GetData()))); }
+    void Done(char* end) { fAt = end; }
     // A name's text, looked up once per writer: kNamePadding readable bytes
     // follow every name, so that a short one is copied in one fixed move.
     std::string_view Name(int32_t nameId) {
@@ -87,32 +99,75 @@ private:
     }
     std::string_view CacheName(int32_t nameId);
 
+    // A line's tabs, with room for more bytes after them: where those go.
+    char* Line(uint64_t more);
     void Indent();
     void MakeRoom(uint64_t n);
+    void Append(const char* text, size_t length);
+    void AppendByte(char c);
     void AppendName(int32_t nameId);
     void AppendElementName(const TOpen& open);
-    // Up to the text's terminating zero.
-    void AppendEscaped(const char* text);
-    void AppendEscaped(const char* text, size_t length);
+    // The length's bytes, or with kZeroEnds those before the first zero.
+    template <bool kZeroEnds> void AppendEscaped(const char* text, size_t length);
     // ' name="' then the value's text and '"'.
     void IntAttribute(int32_t nameId, int32_t value);
     void BoolAttribute(int32_t nameId, bool value);
     void FloatAttribute(int32_t nameId, float value);
-    void TextAttribute(int32_t nameId, const char* text);
+    void TextAttribute(int32_t nameId, const TCountedString& text);
     void AttributeStart(int32_t nameId);
     // A start tag still open gets its '>' because a child follows.
     void PrepareChild();
     void BeginListElement(int32_t nameId, bool empty);
     void EndListElement(int32_t nameId);
-    // "</name>" and the line's end.
+    // The line "</name>", indented.
     void EndTag(int32_t nameId);
     void ChildStart(int32_t childNameId);
     void ChildEnd();
+    // A child without children whose attributes are numbers and flags, put
+    // in one piece of room: OpenChild begins its line and name with room for
+    // attributeRoom bytes more, CloseChild puts "/>" and the line's end.
+    char* OpenChild(int32_t childNameId, size_t attributeRoom);
+    void CloseChild(char* at);
+    // A list entry of one value: its line and fragment, then after the
+    // value the closing '"/>' and the line's end.
+    char* OpenEntry(int fragment);
+    void CloseEntry(char* at);
+    // Room for count fragments from first, each followed by a number.
+    size_t FragmentRoom(int first, int count) const;
+    void RectChild(int32_t childNameId, const TRect& rect);
+    void PointChild(int32_t childNameId, const TPoint& point);
     void SpriteAttributes(const TSprite& sprite);
-    void RectAttributes(const TRect& rect);
 
+    char* fStart = nullptr;
+    char* fAt = nullptr;
+    char* fLimit = nullptr;
     std::vector<TOpen> fOpen;
     std::vector<std::string> fLiterals;
+    // Fixed runs of text made from the names once per writer, each followed
+    // by kFragmentPadding readable bytes in fFragmentText, which does not
+    // change after the constructor.
+    enum {
+        kLinkParent,
+        kLinkId,
+        kLinkTable,
+        kLinkAny,
+        kIntEntry,
+        kFloatEntry,
+        kBoolEntry,
+        kPointX,
+        kPointY,
+        kRectLeft,
+        kRectTop,
+        kRectRight,
+        kRectBottom,
+        kFragmentCount
+    };
+    std::string fFragmentText;
+    std::string_view fFragments[kFragmentCount];
+    // The room the attributes of a link, a point and a rectangle take.
+    size_t fLinkRoom = 0;
+    size_t fPointRoom = 0;
+    size_t fRectRoom = 0;
     bool fTagOpen = false;
     std::vector<TNameRef> fNameRefs;
     std::string fNameText;
@@ -130,7 +185,7 @@ public:
 
     bool Finish() override;
     // The output; a byte may be appended (a terminating zero, say).
-    TMemoryBuffer& GetOutputBuffer() { return fOut; }
+    TMemoryBuffer& GetOutputBuffer() { return HandOver(); }
 };
 
 // Writes a file. The text goes to "<path>.tmp", opened by the constructor;
@@ -157,7 +212,7 @@ protected:
 private:
     // Plain text to a file that is open: written as it comes.
     bool CanPassOn() const;
-    void PassOn(const TMemoryBuffer& text);
+    void PassOn(const uint8_t* text, uint64_t length);
 
     std::wstring fTarget;
     std::wstring fTempPath;

@@ -14,7 +14,8 @@
 #include "data/model/TypeGroup.h"
 
 // A simple value as one attribute; other codes write nothing.
-template <typename TWriter> void WriteValueAttributeTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
+template <typename TWriter>
+[[gnu::always_inline]] inline void WriteValueAttributeTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
     switch (code) {
     case kFieldBool: writer->WriteBoolAttribute(nameId, GetBoolValue(s)); break;
     case kFieldInt: writer->WriteIntAttribute(nameId, GetIntValue(s)); break;
@@ -27,7 +28,8 @@ template <typename TWriter> void WriteValueAttributeTo(TWriter* writer, int32_t 
 
 // A list, composite or link value as a child element; simple codes write
 // nothing.
-template <typename TWriter> void WriteValueElementTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
+template <typename TWriter>
+[[gnu::always_inline]] inline void WriteValueElementTo(TWriter* writer, int32_t code, int32_t nameId, void* s) {
     switch (code) {
     case kFieldRectList: writer->WriteRectList(nameId, GetRectListValue(s)); break;
     case kFieldSpriteList: writer->WriteSpriteList(nameId, GetSpriteListValue(s)); break;
@@ -51,17 +53,16 @@ template <typename TWriter> void WriteValueElementTo(TWriter* writer, int32_t co
 // their order: the type group keeps each pass's fields apart.
 template <typename TWriter> void WriteFieldsTo(const TQuillmoranObject& object, TWriter* writer, bool attributes) {
     const TTypeGroup* group = object.GetTypeGroup();
-    const std::vector<const TDataField*>& fields = group->GetWriteListByPass();
+    const std::vector<TWriteStep>& steps = group->GetWriteListByPass();
     const size_t split = group->GetWriteElementsFrom();
-    const TDataField* const* at = fields.data() + (attributes ? 0 : split);
-    const TDataField* const* end = fields.data() + (attributes ? split : fields.size());
+    const TWriteStep* at = steps.data() + (attributes ? 0 : split);
+    const TWriteStep* end = steps.data() + (attributes ? split : steps.size());
     for (; at < end; ++at) {
-        const TDataField& field = **at;
-        void* slot = object.GetFieldData(field);
+        void* slot = at->slot < 0 ? nullptr : object.GetSlotData(at->slot, at->end, at->dynamic);
         if (attributes)
-            WriteValueAttributeTo(writer, field.GetType(), field.GetId(), slot);
+            WriteValueAttributeTo(writer, at->type, at->nameId, slot);
         else
-            WriteValueElementTo(writer, field.GetType(), field.GetId(), slot);
+            WriteValueElementTo(writer, at->type, at->nameId, slot);
     }
 }
 

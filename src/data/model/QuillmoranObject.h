@@ -222,6 +222,9 @@ public:
     // ---- field metadata
     int32_t GetFieldType(int32_t fieldId) const;
     void* GetFieldData(const TDataField& field) const;
+    // The slot [offset, end) of the dynamic or the inline block: null when
+    // the block does not reach so far.
+    void* GetSlotData(int32_t offset, int32_t end, bool dynamic) const;
     // The slot of the field when it has the type expected; null (and a
     // warning) otherwise.
     void* GetValue(int32_t fieldId, int32_t expectedType) const;
@@ -519,8 +522,11 @@ inline uint8_t* TQuillmoranObject::InlineBlock() const {
 inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
     int32_t offset = field.GetSlotOffset();
     if (offset < 0 || field.GetOffset() < 0) return nullptr;
-    int32_t end = offset + GetValueSize(field.GetType());
-    if (field.IsDynamic()) {
+    return GetSlotData(offset, offset + GetValueSize(field.GetType()), field.IsDynamic());
+}
+
+inline void* TQuillmoranObject::GetSlotData(int32_t offset, int32_t end, bool dynamic) const {
+    if (dynamic) {
         if (!fDynamicBlock || end > fDynamicStorage) return nullptr;
         return fDynamicBlock + offset;
     }

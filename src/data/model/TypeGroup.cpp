@@ -256,11 +256,16 @@ void TTypeGroup::CollectWriteFields(bool savegame, bool linksOnly, bool withoutD
         if (withoutDynamic && f.fDynamic) continue;
         fWriteList.push_back(&f);
     }
+    auto step = [](const TDataField& f) {
+        const bool placed = f.fSlotOffset >= 0 && f.fOffset >= 0;
+        return TWriteStep{f.fType, f.fId, placed ? f.fSlotOffset : -1,
+                          placed ? f.fSlotOffset + GetValueSize(f.fType) : 0, f.fDynamic};
+    };
     for (const TDataField* f : fWriteList)
-        if (IsAttributeValueType(f->fType)) fWriteByPass.push_back(f);
+        if (IsAttributeValueType(f->fType)) fWriteByPass.push_back(step(*f));
     fWriteElementsFrom = fWriteByPass.size();
     for (const TDataField* f : fWriteList)
-        if (!IsAttributeValueType(f->fType)) fWriteByPass.push_back(f);
+        if (!IsAttributeValueType(f->fType)) fWriteByPass.push_back(step(*f));
 }
 
 bool TTypeGroup::GetDisplayName(TQuillmoranObject* object, std::wstring& out) const {

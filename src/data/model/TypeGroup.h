@@ -70,6 +70,18 @@ private:
     bool fActive = false;
 };
 
+// A field of a writing pass as the writers need it, packed so that a pass
+// over many objects reads a few cache lines rather than the descriptions:
+// the value's type, its name id and its slot ([slot, end) of the dynamic or
+// the inline block; slot -1 when the field has none).
+struct TWriteStep {
+    int32_t type;
+    int32_t nameId;
+    int32_t slot;
+    int32_t end;
+    bool dynamic;
+};
+
 // An entry of the data set's field index: which table's field list holds a
 // field id, and where.
 struct TFieldIndexEntry {
@@ -193,7 +205,7 @@ public:
     // The same fields in their order, those written as attributes (simple
     // values) first, then those written as child elements from
     // GetWriteElementsFrom on: each writing pass goes over its own.
-    const std::vector<const TDataField*>& GetWriteListByPass() const { return fWriteByPass; }
+    const std::vector<TWriteStep>& GetWriteListByPass() const { return fWriteByPass; }
     size_t GetWriteElementsFrom() const { return fWriteElementsFrom; }
     // The words to look at, of the same slots, in the same order.
     const std::vector<TReleaseProbe>& GetReleaseProbes(bool dynamic) const {
@@ -236,7 +248,7 @@ private:
 
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
-    std::vector<const TDataField*> fWriteByPass;
+    std::vector<TWriteStep> fWriteByPass;
     size_t fWriteElementsFrom = 0;
     std::vector<TSlotStep> fOwningInlineSteps;
     std::vector<TSlotStep> fOwningDynamicSteps;
