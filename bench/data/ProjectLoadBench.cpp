@@ -14,13 +14,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../../tests/data/ProjectTestSupport.h"
@@ -171,8 +175,9 @@ struct TWarmArena {
     size_t used = 0;
 };
 
+// One per thread: BM_AnchorsSideBySide parses on several at once.
 TWarmArena& Arena() {
-    static TWarmArena arena;
+    static thread_local TWarmArena arena;
     return arena;
 }
 
@@ -862,10 +867,12 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // in every iteration, so that the whole curve is measured in the same
 // minutes, and the anchors once per iteration. The counters are medians over
 // the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
-// _sys_ms (its kernel part), <form>_t<N>_cpu_ratio, the load's CPU over its
+// _sys_ms (its kernel part), _faults and _switches (the process's page
+// faults and context switches during the load), <form>_t<N>_cpu_ratio, the load's CPU over its
 // anchor's (rapidxml for the XML forms, inflate + one pass for the QBIN
 // forms), and <form>_policy_over_t1 and _cpu, the policy's load over the
-// load on one thread.
+// load on one thread; <form>_MiB the text's or the payload's size and
+// <form>_policy_threads the count the policy chose for it.
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
     TRealShaped& r = RealShaped();
@@ -873,14 +880,28 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     std::string payload(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
     ParseWithRapidxml(g.xmlText, copy.get());
     InflateAndPass(g.qbinBytes, payload);
-    // 0: the policy's own choice.
-    const size_t counts[] = {0, 1, 2, 3, 4, 6, 8, 15};
+    // 0: the policy's own choice. QM_BENCH_CURVE_COUNTS (a list such as
+    // "1,4") runs only those counts, so that a profile of the process shows
+    // the loads on one count against another.
+    std::vector<size_t> counts{0, 1, 2, 3, 4, 6, 8, 15};
+    if (const char* only = std::getenv("QM_BENCH_CURVE_COUNTS")) {
+        counts.clear();
+        for (const char* p = only; *p;) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(p, &end, 10);
+            if (end == p) break;
+            counts.push_back(size_t(n));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
     auto suffix = [](size_t threads) { return threads == 0 ? std::string("_policy") : "_t" + std::to_string(threads); };
     std::map<std::string, std::vector<double>> figures;
     auto keep = [&](const std::string& name, const TSpans& spans) {
         figures[name + "_ms"].push_back(spans.wall * 1e3);
         figures[name + "_cpu_ms"].push_back(spans.cpu * 1e3);
         figures[name + "_sys_ms"].push_back(spans.system * 1e3);
+        figures[name + "_faults"].push_back(spans.faults);
+        figures[name + "_switches"].push_back(spans.switches);
     };
     TProjectTestSet ds;
     for (auto _ : state) {
@@ -906,7 +927,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         }
         // The policy over one thread in each iteration: both in the same
         // minutes.
+        const bool both = std::count(counts.begin(), counts.end(), 0) && std::count(counts.begin(), counts.end(), 1);
         for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+            if (!both) break;
             for (const std::string clock : {"_ms", "_cpu_ms"}) {
                 const double one = figures[form + "_t1" + clock].back();
                 figures[form + "_policy_over_t1" + (clock == "_ms" ? "" : "_cpu")].push_back(
@@ -924,6 +947,15 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         keep("real_inflate", realInflate);
     }
     for (const auto& [name, values] : figures) state.counters[name] = Median(values);
+    // The inputs' sizes and the threads the policy gives each on these CPUs.
+    for (const auto& [form, input, bytes] :
+         {std::tuple<std::string, ELoadInput, size_t>{"xml", ELoadInput::XMLText, g.xmlText.size()},
+          {"qbin", ELoadInput::QbinPayload, g.qbinPayload.size()},
+          {"real_xml", ELoadInput::XMLText, r.xmlText.size()},
+          {"real_qbin", ELoadInput::QbinPayload, r.qbinPayload.size()}}) {
+        state.counters[form + "_MiB"] = double(bytes) / double(1 << 20);
+        state.counters[form + "_policy_threads"] = double(LoadThreads(input, bytes));
+    }
     for (size_t threads : counts) {
         const std::string t = suffix(threads);
         for (const auto& [form, anchor] : {std::pair<std::string, std::string>{"xml", "rapidxml"},
@@ -936,5 +968,75 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadThreadCurve)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the machine itself charges for work side by side: the anchors (a bare
+// rapidxml parse and inflate + one pass, of both projects) run alone and on
+// 2, 3, ... threads at once up to the CPUs allowed (at most eight), each
+// thread with its own copy of the input and its own output. Nothing is
+// shared between them but the caches, the memory bus and the kernel, so
+// <anchor>_x<N>_cpu_over_x1, the CPU time of one run among N over that of
+// a run alone (medians of five), is the share of a load's extra CPU time on
+// N threads that no load of ours can avoid: the curve's loads cost more on
+// N threads by this much plus what their threads hand each other.
+void BM_AnchorsSideBySide(benchmark::State& state) {
+    TGenerated& g = Generated();
+    TRealShaped& r = RealShaped();
+    const size_t most = std::min(SpreadThreads(), kMostSpreadThreads);
+    struct TInputs {
+        std::unique_ptr<char[]> copy;
+        std::string payload;
+    };
+    std::vector<TInputs> inputs(most);
+    for (TInputs& in : inputs) {
+        in.copy.reset(new char[std::max(g.xmlText.size(), r.xmlText.size()) + 1]);
+        in.payload.assign(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
+    }
+    const std::pair<std::string, std::function<void(TInputs&)>> anchors[] = {
+        {"rapidxml", [&](TInputs& in) { ParseWithRapidxml(g.xmlText, in.copy.get()); }},
+        {"inflate", [&](TInputs& in) { InflateAndPass(g.qbinBytes, in.payload); }},
+        {"real_rapidxml", [&](TInputs& in) { ParseWithRapidxml(r.xmlText, in.copy.get()); }},
+        {"real_inflate", [&](TInputs& in) { InflateAndPass(r.qbinBytes, in.payload); }},
+    };
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        for (size_t n = 1; n <= most; ++n) {
+            for (const auto& [name, run] : anchors) {
+                // Every thread warms its arena first, as the anchor alone
+                // parses into kept memory; then all start together.
+                std::atomic<size_t> ready{0};
+                std::atomic<bool> go{false};
+                std::vector<std::thread> threads;
+                for (size_t i = 1; i < n; ++i) {
+                    threads.emplace_back([&, i] {
+                        run(inputs[i]);
+                        ready.fetch_add(1);
+                        while (!go.load()) std::this_thread::yield();
+                        run(inputs[i]);
+                    });
+                }
+                run(inputs[0]);
+                while (ready.load() != n - 1) std::this_thread::yield();
+                TSpans spans;
+                spans.Time([&] {
+                    go.store(true);
+                    run(inputs[0]);
+                    for (std::thread& t : threads) t.join();
+                });
+                const std::string key = name + "_x" + std::to_string(n);
+                figures[key + "_ms"].push_back(spans.wall * 1e3);
+                figures[key + "_cpu_ms"].push_back(spans.cpu * 1e3 / double(n));
+            }
+        }
+    }
+    for (const auto& [name, values] : figures) state.counters[name] = Median(values);
+    for (const auto& [name, run] : anchors) {
+        const double one = Median(figures[name + "_x1_cpu_ms"]);
+        for (size_t n = 2; n <= most; ++n) {
+            const std::string key = name + "_x" + std::to_string(n);
+            state.counters[key + "_cpu_over_x1"] = one > 0 ? Median(figures[key + "_cpu_ms"]) / one : 0;
+        }
+    }
+}
+BENCHMARK(BM_AnchorsSideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -183,26 +183,61 @@ size_t CachedCgroupCpuLimit() {
 
 }  // namespace
 
-size_t ChooseSpreadThreads(size_t cpus, size_t quota, uint64_t work, uint64_t workPerThread) {
+size_t ChooseSpreadThreads(size_t cpus, size_t quota) {
     size_t threads = std::min(cpus, kMostSpreadThreads);
     if (quota != 0) threads = std::min(threads, quota);
-    // Rounded down: the last thread must have a whole share to be worth it.
-    if (workPerThread != 0) threads = size_t(std::min<uint64_t>(threads, work / workPerThread));
     return std::max<size_t>(threads, 1);
 }
 
-size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread) {
-    // Forced counts stand whatever the work, so that tests and benchmarks
-    // can take any path on any machine.
-    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+namespace {
+
+size_t AllowedCpus() {
     size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = size_t(CPU_COUNT(&mask));
-    return ChooseSpreadThreads(cpus, CachedCgroupCpuLimit(), work, workPerThread);
+    return cpus;
 }
 
-size_t SpreadThreads() { return SpreadThreadsFor(0, 0); }
+// Measured on four cores of their own, medians of five, the CPU time of a
+// load on N threads over one: the generated project's 64 MiB text 1.03x on
+// two, 1.11x on three, 1.10x on four; the real-shaped project's 54 MiB text
+// 1.05x on two and 1.10x to 1.21x on three. Payloads of 37 and 19 MiB
+// 1.02x to 1.06x on two, but 1.20x to 1.30x on three, where runs of objects
+// are loaded on threads of their own and merged by the walk. The same
+// anchors (a bare parse, a bare inflate) run side by side on four threads
+// cost 1.4x and 1.1x the CPU time of one alone: most of it is the memory the
+// threads share, which no thread count of ours avoids but a smaller one.
+constexpr uint64_t kLeastTwoThreadText = uint64_t(8) << 20;
+constexpr uint64_t kTextBytesPerThread = uint64_t(20) << 20;
+constexpr size_t kMostTextThreads = 3;
+constexpr uint64_t kLeastTwoThreadPayload = uint64_t(4) << 20;
+constexpr size_t kMostPayloadThreads = 2;
+
+}  // namespace
+
+size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t bytes) {
+    size_t worth = 1;
+    if (input == ELoadInput::XMLText) {
+        if (bytes >= kLeastTwoThreadText)
+            worth = size_t(std::clamp<uint64_t>(bytes / kTextBytesPerThread, 2, kMostTextThreads));
+    } else if (bytes >= kLeastTwoThreadPayload) {
+        worth = kMostPayloadThreads;
+    }
+    return ChooseSpreadThreads(std::min(cpus, worth), quota);
+}
+
+size_t LoadThreads(ELoadInput input, uint64_t bytes) {
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+    return ChooseLoadThreads(input, AllowedCpus(), CachedCgroupCpuLimit(), bytes);
+}
+
+size_t SpreadThreads() {
+    // Forced counts stand whatever the machine, so that tests and
+    // benchmarks can take any path on any machine.
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+    return ChooseSpreadThreads(AllowedCpus(), CachedCgroupCpuLimit());
+}
 
 bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();
