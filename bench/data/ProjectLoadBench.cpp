@@ -861,6 +861,70 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 // ---------------------------------------------------------------- thread counts
 
+// What the machine itself charges for work side by side: the anchors (a
+// bare rapidxml parse and inflate + one pass, of both projects) run on n
+// threads at once, each with its own copy of the input and its own output.
+// Nothing is shared between them but the cores' caches, the memory bus,
+// the clock the cores share and the kernel, so the CPU time of one run
+// among n over that of a run alone is the part of a load's extra CPU time
+// on n threads that no load of ours avoids but on one thread.
+class TSideBySide {
+public:
+    TSideBySide(size_t most, const TGenerated& g, const TRealShaped& r) : fInputs(std::max<size_t>(most, 1)) {
+        for (TInputs& in : fInputs) {
+            in.copy.reset(new char[std::max(g.xmlText.size(), r.xmlText.size()) + 1]);
+            in.payload.assign(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
+        }
+        fAnchors = {{"rapidxml", [&g](TInputs& in) { ParseWithRapidxml(g.xmlText, in.copy.get()); }},
+                    {"inflate", [&g](TInputs& in) { InflateAndPass(g.qbinBytes, in.payload); }},
+                    {"real_rapidxml", [&r](TInputs& in) { ParseWithRapidxml(r.xmlText, in.copy.get()); }},
+                    {"real_inflate", [&r](TInputs& in) { InflateAndPass(r.qbinBytes, in.payload); }}};
+    }
+    size_t GetMost() const { return fInputs.size(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& anchor : fAnchors) names.push_back(anchor.first);
+        return names;
+    }
+
+    // The CPU time of one run of the anchor among n at once.
+    TSpans Time(size_t anchor, size_t n) {
+        const auto& run = fAnchors[anchor].second;
+        // Every thread runs once first, as the anchor alone parses into
+        // kept memory; then all start together.
+        std::atomic<size_t> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < n; ++i) {
+            threads.emplace_back([&, i] {
+                run(fInputs[i]);
+                ready.fetch_add(1);
+                while (!go.load()) std::this_thread::yield();
+                run(fInputs[i]);
+            });
+        }
+        run(fInputs[0]);
+        while (ready.load() != n - 1) std::this_thread::yield();
+        TSpans spans;
+        spans.Time([&] {
+            go.store(true);
+            run(fInputs[0]);
+            for (std::thread& t : threads) t.join();
+        });
+        spans.cpu /= double(n);
+        spans.system /= double(n);
+        return spans;
+    }
+
+private:
+    struct TInputs {
+        std::unique_ptr<char[]> copy;
+        std::string payload;
+    };
+    std::vector<TInputs> fInputs;
+    std::vector<std::pair<std::string, std::function<void(TInputs&)>>> fAnchors;
+};
+
 // The loads of both projects in both forms with their work spread over 1, 2,
 // 3, 4, 6, 8 and 15 threads (whatever the policy would choose), and with the
 // count the policy chooses on the CPUs allowed ("policy"), each count in turn
@@ -871,8 +935,12 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // faults and context switches during the load), <form>_t<N>_cpu_ratio, the load's CPU over its
 // anchor's (rapidxml for the XML forms, inflate + one pass for the QBIN
 // forms), and <form>_policy_over_t1 and _cpu, the policy's load over the
-// load on one thread; <form>_MiB the text's or the payload's size and
-// <form>_policy_threads the count the policy chose for it.
+// load on one thread, <form>_t<N>_over_t1_cpu the same for N threads;
+// <form>_MiB the text's or the payload's size and <form>_policy_threads the
+// count the policy chose for it. <anchor>_x<N>_cpu_over_x1: the anchor run
+// on N threads side by side (TSideBySide, N up to the CPUs allowed, at most
+// eight) over the anchor alone, in the same iteration: what the machine
+// charges any N threads at once, against which the loads' own growth reads.
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
     TRealShaped& r = RealShaped();
@@ -903,6 +971,7 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         figures[name + "_faults"].push_back(spans.faults);
         figures[name + "_switches"].push_back(spans.switches);
     };
+    TSideBySide side(std::min(SpreadThreads(), kMostSpreadThreads), g, r);
     TProjectTestSet ds;
     for (auto _ : state) {
         for (size_t threads : counts) {
@@ -945,6 +1014,23 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         keep("inflate", inflate);
         keep("real_rapidxml", realRapid);
         keep("real_inflate", realInflate);
+        for (size_t threads : counts) {
+            if (threads < 2) continue;
+            for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+                const double one = figures.count(form + "_t1_cpu_ms") ? figures[form + "_t1_cpu_ms"].back() : 0;
+                const std::string t = suffix(threads);
+                if (one > 0) figures[form + t + "_over_t1_cpu"].push_back(figures[form + t + "_cpu_ms"].back() / one);
+            }
+            if (threads > side.GetMost()) continue;
+            const std::vector<std::string> names = side.Names();
+            for (size_t a = 0; a < names.size(); ++a) {
+                const TSpans spans = side.Time(a, threads);
+                const std::string key = names[a] + "_x" + std::to_string(threads);
+                keep(key, spans);
+                const double alone = figures[names[a] + "_cpu_ms"].back();
+                figures[key + "_cpu_over_x1"].push_back(alone > 0 ? spans.cpu * 1e3 / alone : 0);
+            }
+        }
     }
     for (const auto& [name, values] : figures) state.counters[name] = Median(values);
     // The inputs' sizes and the threads the policy gives each on these CPUs.
@@ -969,74 +1055,5 @@ void BM_LoadThreadCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadThreadCurve)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// What the machine itself charges for work side by side: the anchors (a bare
-// rapidxml parse and inflate + one pass, of both projects) run alone and on
-// 2, 3, ... threads at once up to the CPUs allowed (at most eight), each
-// thread with its own copy of the input and its own output. Nothing is
-// shared between them but the caches, the memory bus and the kernel, so
-// <anchor>_x<N>_cpu_over_x1, the CPU time of one run among N over that of
-// a run alone (medians of five), is the share of a load's extra CPU time on
-// N threads that no load of ours can avoid: the curve's loads cost more on
-// N threads by this much plus what their threads hand each other.
-void BM_AnchorsSideBySide(benchmark::State& state) {
-    TGenerated& g = Generated();
-    TRealShaped& r = RealShaped();
-    const size_t most = std::min(SpreadThreads(), kMostSpreadThreads);
-    struct TInputs {
-        std::unique_ptr<char[]> copy;
-        std::string payload;
-    };
-    std::vector<TInputs> inputs(most);
-    for (TInputs& in : inputs) {
-        in.copy.reset(new char[std::max(g.xmlText.size(), r.xmlText.size()) + 1]);
-        in.payload.assign(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
-    }
-    const std::pair<std::string, std::function<void(TInputs&)>> anchors[] = {
-        {"rapidxml", [&](TInputs& in) { ParseWithRapidxml(g.xmlText, in.copy.get()); }},
-        {"inflate", [&](TInputs& in) { InflateAndPass(g.qbinBytes, in.payload); }},
-        {"real_rapidxml", [&](TInputs& in) { ParseWithRapidxml(r.xmlText, in.copy.get()); }},
-        {"real_inflate", [&](TInputs& in) { InflateAndPass(r.qbinBytes, in.payload); }},
-    };
-    std::map<std::string, std::vector<double>> figures;
-    for (auto _ : state) {
-        for (size_t n = 1; n <= most; ++n) {
-            for (const auto& [name, run] : anchors) {
-                // Every thread warms its arena first, as the anchor alone
-                // parses into kept memory; then all start together.
-                std::atomic<size_t> ready{0};
-                std::atomic<bool> go{false};
-                std::vector<std::thread> threads;
-                for (size_t i = 1; i < n; ++i) {
-                    threads.emplace_back([&, i] {
-                        run(inputs[i]);
-                        ready.fetch_add(1);
-                        while (!go.load()) std::this_thread::yield();
-                        run(inputs[i]);
-                    });
-                }
-                run(inputs[0]);
-                while (ready.load() != n - 1) std::this_thread::yield();
-                TSpans spans;
-                spans.Time([&] {
-                    go.store(true);
-                    run(inputs[0]);
-                    for (std::thread& t : threads) t.join();
-                });
-                const std::string key = name + "_x" + std::to_string(n);
-                figures[key + "_ms"].push_back(spans.wall * 1e3);
-                figures[key + "_cpu_ms"].push_back(spans.cpu * 1e3 / double(n));
-            }
-        }
-    }
-    for (const auto& [name, values] : figures) state.counters[name] = Median(values);
-    for (const auto& [name, run] : anchors) {
-        const double one = Median(figures[name + "_x1_cpu_ms"]);
-        for (size_t n = 2; n <= most; ++n) {
-            const std::string key = name + "_x" + std::to_string(n);
-            state.counters[key + "_cpu_over_x1"] = one > 0 ? Median(figures[key + "_cpu_ms"]) / one : 0;
-        }
-    }
-}
-BENCHMARK(BM_AnchorsSideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
