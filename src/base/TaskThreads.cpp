@@ -199,31 +199,26 @@ size_t AllowedCpus() {
     return cpus;
 }
 
-// Measured on four cores of their own, medians of five, the CPU time of a
-// load on N threads over one: the generated project's 64 MiB text 1.03x on
-// two, 1.11x on three, 1.10x on four; the real-shaped project's 54 MiB text
-// 1.05x on two and 1.10x to 1.21x on three. Payloads of 37 and 19 MiB
-// 1.02x to 1.06x on two, but 1.20x to 1.30x on three, where runs of objects
-// are loaded on threads of their own and merged by the walk. The same
-// anchors (a bare parse, a bare inflate) run side by side on four threads
-// cost 1.4x and 1.1x the CPU time of one alone: most of it is the memory the
-// threads share, which no thread count of ours avoids but a smaller one.
+// Measured on four cores of their own (medians of five, three runs), the
+// CPU time of a load on N threads over one: the generated project's 64 MiB
+// text 1.03x to 1.05x on two, 1.06x to 1.22x on three and four; the
+// real-shaped project's 51 MiB text 1.05x to 1.16x on two, 1.10x to 1.24x on
+// three; payloads of 37 and 24 MiB 1.01x to 1.07x on two, but 1.18x to 1.34x
+// from three on, where runs of objects are loaded on threads of their own
+// and taken cold by the walk. The anchors themselves (a bare parse, a bare
+// inflate, each thread on its own input) cost 1.2x to 1.6x and 1.0x to 1.2x
+// on two to four threads side by side: most of the growth is the cores'
+// shared caches and memory, which only fewer threads avoid. Two threads
+// already meet the loads' wall-time goals, whose anchors run on one.
 constexpr uint64_t kLeastTwoThreadText = uint64_t(8) << 20;
-constexpr uint64_t kTextBytesPerThread = uint64_t(20) << 20;
-constexpr size_t kMostTextThreads = 3;
 constexpr uint64_t kLeastTwoThreadPayload = uint64_t(4) << 20;
-constexpr size_t kMostPayloadThreads = 2;
+constexpr size_t kMostLoadThreads = 2;
 
 }  // namespace
 
 size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t bytes) {
-    size_t worth = 1;
-    if (input == ELoadInput::XMLText) {
-        if (bytes >= kLeastTwoThreadText)
-            worth = size_t(std::clamp<uint64_t>(bytes / kTextBytesPerThread, 2, kMostTextThreads));
-    } else if (bytes >= kLeastTwoThreadPayload) {
-        worth = kMostPayloadThreads;
-    }
+    const uint64_t least = input == ELoadInput::XMLText ? kLeastTwoThreadText : kLeastTwoThreadPayload;
+    const size_t worth = bytes >= least ? kMostLoadThreads : 1;
     return ChooseSpreadThreads(std::min(cpus, worth), quota);
 }
 

@@ -35,11 +35,11 @@ enum class ELoadInput { XMLText, QbinPayload };
 // The threads a load takes: fewer than the CPUs allow, as each thread past
 // the first costs CPU time the load never earns back (the threads' memory
 // traffic stalls each other, and what one thread made another takes cold),
-// chosen from the input's size so that a load costs at most about a fifth
-// more CPU time than on one thread. An XML text of 8 MiB or more takes two
-// threads, and a third from 60 MiB on; a payload of 4 MiB or more takes two
-// (the walk and one inflating ahead of it). At most the CPUs of the
-// affinity mask and the quota allow (as ChooseSpreadThreads), at least one.
+// so that a load costs at most about a fifth more CPU time than on one
+// thread. An XML text of 8 MiB or more, and a payload of 4 MiB or more,
+// take two (for a payload the walk and one thread inflating ahead of it),
+// anything smaller one; never more than the CPUs of the affinity mask and
+// the quota allow (as ChooseSpreadThreads), at least one.
 size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t bytes);
 
 // ChooseLoadThreads on the CPUs this thread may use now; a forced count

@@ -116,9 +116,9 @@ TEST(SpreadThreads, ChosenFromCoresAndQuota) {
         EXPECT_EQ(ChooseSpreadThreads(c.cpus, c.quota), c.threads) << "cpus " << c.cpus << " quota " << c.quota;
 }
 
-// A load's threads from its input's size and the CPUs: a text takes two
-// from 8 MiB on and a third from 60 MiB on, a payload two from 4 MiB on,
-// never more than the CPUs or the quota allow, whatever the size.
+// A load's threads from its input's size and the CPUs: two for a text from
+// 8 MiB on and for a payload from 4 MiB on, whatever the size past that and
+// however many cores there are; never more than the CPUs or the quota allow.
 TEST(SpreadThreads, LoadThreadsFromSizeAndCores) {
     constexpr uint64_t kMiB = uint64_t(1) << 20;
     constexpr ELoadInput kText = ELoadInput::XMLText, kPayload = ELoadInput::QbinPayload;
@@ -131,23 +131,22 @@ TEST(SpreadThreads, LoadThreadsFromSizeAndCores) {
         // Small inputs load on one thread however many cores there are.
         {kText, 15, 0, 0, 1},
         {kText, 15, 0, 8 * kMiB - 1, 1},
+        {kText, 15, 0, 5 * kMiB, 1},  // a payload's threshold, not a text's
+        {kPayload, 15, 0, 0, 1},
         {kPayload, 15, 0, 4 * kMiB - 1, 1},
-        // The steps of the text: two, then three, and no more.
+        // Past the threshold two, and no more however large.
         {kText, 15, 0, 8 * kMiB, 2},
-        {kText, 15, 0, 54 * kMiB, 2},  // the real-shaped project
-        {kText, 15, 0, 60 * kMiB - 1, 2},
-        {kText, 15, 0, 60 * kMiB, 3},
-        {kText, 15, 0, 64 * kMiB, 3},  // the generated project
-        {kText, 64, 0, 512 * kMiB, 3},
-        {kText, 15, 0, UINT64_MAX, 3},
-        // A payload: two from its threshold on, whatever its size.
+        {kText, 15, 0, 51 * kMiB, 2},  // the real-shaped project
+        {kText, 15, 0, 64 * kMiB, 2},  // the generated project
+        {kText, 64, 0, 512 * kMiB, 2},
+        {kText, 15, 0, UINT64_MAX, 2},
         {kPayload, 15, 0, 4 * kMiB, 2},
         {kPayload, 15, 0, 37 * kMiB, 2},
         {kPayload, 64, 0, UINT64_MAX, 2},
         // The CPUs and the quota bound the choice.
         {kText, 1, 0, 64 * kMiB, 1},
         {kText, 2, 0, 64 * kMiB, 2},
-        {kText, 4, 0, 64 * kMiB, 3},
+        {kText, 4, 0, 64 * kMiB, 2},
         {kText, 15, 2, 64 * kMiB, 2},
         {kText, 15, 1, 8 * kMiB, 1},
         {kPayload, 1, 0, 37 * kMiB, 1},
@@ -166,7 +165,7 @@ TEST(SpreadThreads, LoadThreadsFromSizeAndCores) {
 TEST(SpreadThreads, LoadThreadsOnThisMachine) {
     const size_t all = SpreadThreads();
     EXPECT_EQ(LoadThreads(ELoadInput::XMLText, 100), 1u);
-    EXPECT_EQ(LoadThreads(ELoadInput::XMLText, uint64_t(1) << 40), std::min<size_t>(all, 3));
+    EXPECT_EQ(LoadThreads(ELoadInput::XMLText, uint64_t(1) << 40), std::min<size_t>(all, 2));
     EXPECT_EQ(LoadThreads(ELoadInput::QbinPayload, uint64_t(1) << 40), std::min<size_t>(all, 2));
     TSpreadThreadsOverride fixed(5);
     EXPECT_EQ(LoadThreads(ELoadInput::XMLText, 100), 5u);
