@@ -949,10 +949,11 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     ParseWithRapidxml(g.xmlText, copy.get());
     InflateAndPass(g.qbinBytes, payload);
     // 0: the policy's own choice. QM_BENCH_CURVE_COUNTS (a list such as
-    // "1,4") runs only those counts, so that a profile of the process shows
-    // the loads on one count against another.
+    // "1,4") runs only those counts, and no anchors side by side, so that a
+    // profile of the process shows the loads on one count against another.
     std::vector<size_t> counts{0, 1, 2, 3, 4, 6, 8, 15};
-    if (const char* only = std::getenv("QM_BENCH_CURVE_COUNTS")) {
+    const char* only = std::getenv("QM_BENCH_CURVE_COUNTS");
+    if (only) {
         counts.clear();
         for (const char* p = only; *p;) {
             char* end = nullptr;
@@ -1021,7 +1022,7 @@ void BM_LoadThreadCurve(benchmark::State& state) {
                 const std::string t = suffix(threads);
                 if (one > 0) figures[form + t + "_over_t1_cpu"].push_back(figures[form + t + "_cpu_ms"].back() / one);
             }
-            if (threads > side.GetMost()) continue;
+            if (only || threads > side.GetMost()) continue;
             const std::vector<std::string> names = side.Names();
             for (size_t a = 0; a < names.size(); ++a) {
                 const TSpans spans = side.Time(a, threads);
