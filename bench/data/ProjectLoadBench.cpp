@@ -1056,5 +1056,4 @@ void BM_LoadThreadCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadThreadCurve)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-
 }  // namespace

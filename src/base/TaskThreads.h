@@ -47,8 +47,8 @@ size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t b
 size_t LoadThreads(ELoadInput input, uint64_t bytes);
 
 // For tests of the spread paths, which must not depend on the machine they
-// run on: SpreadThreads answers this count while the
-// object lives, and so does LoadThreads whatever the size.
+// run on: SpreadThreads answers this count while the object lives, and so
+// does LoadThreads whatever the size.
 class TSpreadThreadsOverride {
 public:
     explicit TSpreadThreadsOverride(size_t threads);

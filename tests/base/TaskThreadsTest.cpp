@@ -109,8 +109,8 @@ TEST(SpreadThreads, ChosenFromCoresAndQuota) {
     struct TCase {
         size_t cpus, quota, threads;
     } cases[] = {
-        {1, 0, 1}, {2, 0, 2}, {15, 0, kMostSpreadThreads}, {64, 0, kMostSpreadThreads},
-        {15, 3, 3}, {2, 6, 2},  {0, 0, 1} /* no count known */,
+        {1, 0, 1},  {2, 0, 2}, {15, 0, kMostSpreadThreads},    {64, 0, kMostSpreadThreads},
+        {15, 3, 3}, {2, 6, 2}, {0, 0, 1} /* no count known */,
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ChooseSpreadThreads(c.cpus, c.quota), c.threads) << "cpus " << c.cpus << " quota " << c.quota;

@@ -254,7 +254,8 @@ constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 // payload is worth (LoadThreads), for a save (payload 0) as many as the
 // CPUs allow, at most eight in all.
 inline size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
-    const size_t threads = std::max<size_t>(payload ? LoadThreads(ELoadInput::QbinPayload, payload) : SpreadThreads(), 2);
+    const size_t threads =
+        std::max<size_t>(payload ? LoadThreads(ELoadInput::QbinPayload, payload) : SpreadThreads(), 2);
     return threads > spare ? threads - spare : 1;
 }
 

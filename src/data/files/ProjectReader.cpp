@@ -222,9 +222,9 @@ size_t ParseThreads(size_t length) { return LoadThreads(ELoadInput::XMLText, len
 // Whether a large file's text is read on a thread of its own while the scan
 // follows it: only when the load has a thread to spare beside the scan's
 // and a parse's (a test or a benchmark forcing three or more: the policy
-// gives a text two). With two, the third thread took turns with the other two,
-// and the load took a tenth longer in wall time for no less CPU time than
-// with the read on the scan's own thread.
+// gives a text two). With two, the third thread took turns with the other
+// two, and the load took a tenth longer in wall time for no less CPU time
+// than with the read on the scan's own thread.
 bool ReadsApart(size_t length) { return ParseThreads(length) > 2; }
 
 std::function<void(bool walking)>& PieceTakeHook() {
