@@ -35,15 +35,28 @@ inline double ProcessSystemSeconds() {
     return double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Both clocks summed over the spans timed, and the kernel's part of the CPU
-// time.
+// Page faults (minor and major) and context switches (a thread giving up
+// its core to wait, or made to) of the process so far, every thread.
+inline void ProcessFaultsAndSwitches(double& faults, double& switches) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    faults = double(usage.ru_minflt + usage.ru_majflt);
+    switches = double(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
+// Both clocks summed over the spans timed, the kernel's part of the CPU
+// time, and the page faults and context switches on the way.
 struct TSpans {
     double wall = 0;
     double cpu = 0;
     double system = 0;
+    double faults = 0;
+    double switches = 0;
 
     // Times one call of work.
     template <typename Work> void Time(Work&& work) {
+        double faults0 = 0, switches0 = 0, faults1 = 0, switches1 = 0;
+        ProcessFaultsAndSwitches(faults0, switches0);
         const double wall0 = WallSeconds();
         const double cpu0 = ProcessCpuSeconds();
         const double system0 = ProcessSystemSeconds();
@@ -51,6 +64,9 @@ struct TSpans {
         system += ProcessSystemSeconds() - system0;
         cpu += ProcessCpuSeconds() - cpu0;
         wall += WallSeconds() - wall0;
+        ProcessFaultsAndSwitches(faults1, switches1);
+        faults += faults1 - faults0;
+        switches += switches1 - switches0;
     }
 };
 

@@ -14,13 +14,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../../tests/data/ProjectTestSupport.h"
@@ -171,8 +175,9 @@ struct TWarmArena {
     size_t used = 0;
 };
 
+// One per thread: BM_AnchorsSideBySide parses on several at once.
 TWarmArena& Arena() {
-    static TWarmArena arena;
+    static thread_local TWarmArena arena;
     return arena;
 }
 
@@ -856,16 +861,86 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 // ---------------------------------------------------------------- thread counts
 
+// What the machine itself charges for work side by side: the anchors (a
+// bare rapidxml parse and inflate + one pass, of both projects) run on n
+// threads at once, each with its own copy of the input and its own output.
+// Nothing is shared between them but the cores' caches, the memory bus,
+// the clock the cores share and the kernel, so the CPU time of one run
+// among n over that of a run alone is the part of a load's extra CPU time
+// on n threads that no load of ours avoids but on one thread.
+class TSideBySide {
+public:
+    TSideBySide(size_t most, const TGenerated& g, const TRealShaped& r) : fInputs(std::max<size_t>(most, 1)) {
+        for (TInputs& in : fInputs) {
+            in.copy.reset(new char[std::max(g.xmlText.size(), r.xmlText.size()) + 1]);
+            in.payload.assign(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
+        }
+        fAnchors = {{"rapidxml", [&g](TInputs& in) { ParseWithRapidxml(g.xmlText, in.copy.get()); }},
+                    {"inflate", [&g](TInputs& in) { InflateAndPass(g.qbinBytes, in.payload); }},
+                    {"real_rapidxml", [&r](TInputs& in) { ParseWithRapidxml(r.xmlText, in.copy.get()); }},
+                    {"real_inflate", [&r](TInputs& in) { InflateAndPass(r.qbinBytes, in.payload); }}};
+    }
+    size_t GetMost() const { return fInputs.size(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& anchor : fAnchors) names.push_back(anchor.first);
+        return names;
+    }
+
+    // The CPU time of one run of the anchor among n at once.
+    TSpans Time(size_t anchor, size_t n) {
+        const auto& run = fAnchors[anchor].second;
+        // Every thread runs once first, as the anchor alone parses into
+        // kept memory; then all start together.
+        std::atomic<size_t> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < n; ++i) {
+            threads.emplace_back([&, i] {
+                run(fInputs[i]);
+                ready.fetch_add(1);
+                while (!go.load()) std::this_thread::yield();
+                run(fInputs[i]);
+            });
+        }
+        run(fInputs[0]);
+        while (ready.load() != n - 1) std::this_thread::yield();
+        TSpans spans;
+        spans.Time([&] {
+            go.store(true);
+            run(fInputs[0]);
+            for (std::thread& t : threads) t.join();
+        });
+        spans.cpu /= double(n);
+        spans.system /= double(n);
+        return spans;
+    }
+
+private:
+    struct TInputs {
+        std::unique_ptr<char[]> copy;
+        std::string payload;
+    };
+    std::vector<TInputs> fInputs;
+    std::vector<std::pair<std::string, std::function<void(TInputs&)>>> fAnchors;
+};
+
 // The loads of both projects in both forms with their work spread over 1, 2,
 // 3, 4, 6, 8 and 15 threads (whatever the policy would choose), and with the
 // count the policy chooses on the CPUs allowed ("policy"), each count in turn
 // in every iteration, so that the whole curve is measured in the same
 // minutes, and the anchors once per iteration. The counters are medians over
 // the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
-// _sys_ms (its kernel part), <form>_t<N>_cpu_ratio, the load's CPU over its
+// _sys_ms (its kernel part), _faults and _switches (the process's page
+// faults and context switches during the load), <form>_t<N>_cpu_ratio, the load's CPU over its
 // anchor's (rapidxml for the XML forms, inflate + one pass for the QBIN
 // forms), and <form>_policy_over_t1 and _cpu, the policy's load over the
-// load on one thread.
+// load on one thread, <form>_t<N>_over_t1_cpu the same for N threads;
+// <form>_MiB the text's or the payload's size and <form>_policy_threads the
+// count the policy chose for it. <anchor>_x<N>_cpu_over_x1: the anchor run
+// on N threads side by side (TSideBySide, N up to the CPUs allowed, at most
+// eight) over the anchor alone, in the same iteration: what the machine
+// charges any N threads at once, against which the loads' own growth reads.
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
     TRealShaped& r = RealShaped();
@@ -873,15 +948,31 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     std::string payload(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
     ParseWithRapidxml(g.xmlText, copy.get());
     InflateAndPass(g.qbinBytes, payload);
-    // 0: the policy's own choice.
-    const size_t counts[] = {0, 1, 2, 3, 4, 6, 8, 15};
+    // 0: the policy's own choice. QM_BENCH_CURVE_COUNTS (a list such as
+    // "1,4") runs only those counts, and no anchors side by side, so that a
+    // profile of the process shows the loads on one count against another.
+    std::vector<size_t> counts{0, 1, 2, 3, 4, 6, 8, 15};
+    const char* only = std::getenv("QM_BENCH_CURVE_COUNTS");
+    if (only) {
+        counts.clear();
+        for (const char* p = only; *p;) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(p, &end, 10);
+            if (end == p) break;
+            counts.push_back(size_t(n));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
     auto suffix = [](size_t threads) { return threads == 0 ? std::string("_policy") : "_t" + std::to_string(threads); };
     std::map<std::string, std::vector<double>> figures;
     auto keep = [&](const std::string& name, const TSpans& spans) {
         figures[name + "_ms"].push_back(spans.wall * 1e3);
         figures[name + "_cpu_ms"].push_back(spans.cpu * 1e3);
         figures[name + "_sys_ms"].push_back(spans.system * 1e3);
+        figures[name + "_faults"].push_back(spans.faults);
+        figures[name + "_switches"].push_back(spans.switches);
     };
+    TSideBySide side(std::min(SpreadThreads(), kMostSpreadThreads), g, r);
     TProjectTestSet ds;
     for (auto _ : state) {
         for (size_t threads : counts) {
@@ -906,7 +997,9 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         }
         // The policy over one thread in each iteration: both in the same
         // minutes.
+        const bool both = std::count(counts.begin(), counts.end(), 0) && std::count(counts.begin(), counts.end(), 1);
         for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+            if (!both) break;
             for (const std::string clock : {"_ms", "_cpu_ms"}) {
                 const double one = figures[form + "_t1" + clock].back();
                 figures[form + "_policy_over_t1" + (clock == "_ms" ? "" : "_cpu")].push_back(
@@ -922,8 +1015,34 @@ void BM_LoadThreadCurve(benchmark::State& state) {
         keep("inflate", inflate);
         keep("real_rapidxml", realRapid);
         keep("real_inflate", realInflate);
+        for (size_t threads : counts) {
+            if (threads < 2) continue;
+            for (const std::string form : {"xml", "qbin", "real_xml", "real_qbin"}) {
+                const double one = figures.count(form + "_t1_cpu_ms") ? figures[form + "_t1_cpu_ms"].back() : 0;
+                const std::string t = suffix(threads);
+                if (one > 0) figures[form + t + "_over_t1_cpu"].push_back(figures[form + t + "_cpu_ms"].back() / one);
+            }
+            if (only || threads > side.GetMost()) continue;
+            const std::vector<std::string> names = side.Names();
+            for (size_t a = 0; a < names.size(); ++a) {
+                const TSpans spans = side.Time(a, threads);
+                const std::string key = names[a] + "_x" + std::to_string(threads);
+                keep(key, spans);
+                const double alone = figures[names[a] + "_cpu_ms"].back();
+                figures[key + "_cpu_over_x1"].push_back(alone > 0 ? spans.cpu * 1e3 / alone : 0);
+            }
+        }
     }
     for (const auto& [name, values] : figures) state.counters[name] = Median(values);
+    // The inputs' sizes and the threads the policy gives each on these CPUs.
+    for (const auto& [form, input, bytes] :
+         {std::tuple<std::string, ELoadInput, size_t>{"xml", ELoadInput::XMLText, g.xmlText.size()},
+          {"qbin", ELoadInput::QbinPayload, g.qbinPayload.size()},
+          {"real_xml", ELoadInput::XMLText, r.xmlText.size()},
+          {"real_qbin", ELoadInput::QbinPayload, r.qbinPayload.size()}}) {
+        state.counters[form + "_MiB"] = double(bytes) / double(1 << 20);
+        state.counters[form + "_policy_threads"] = double(LoadThreads(input, bytes));
+    }
     for (size_t threads : counts) {
         const std::string t = suffix(threads);
         for (const auto& [form, anchor] : {std::pair<std::string, std::string>{"xml", "rapidxml"},

@@ -183,26 +183,56 @@ size_t CachedCgroupCpuLimit() {
 
 }  // namespace
 
-size_t ChooseSpreadThreads(size_t cpus, size_t quota, uint64_t work, uint64_t workPerThread) {
+size_t ChooseSpreadThreads(size_t cpus, size_t quota) {
     size_t threads = std::min(cpus, kMostSpreadThreads);
     if (quota != 0) threads = std::min(threads, quota);
-    // Rounded down: the last thread must have a whole share to be worth it.
-    if (workPerThread != 0) threads = size_t(std::min<uint64_t>(threads, work / workPerThread));
     return std::max<size_t>(threads, 1);
 }
 
-size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread) {
-    // Forced counts stand whatever the work, so that tests and benchmarks
-    // can take any path on any machine.
-    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+namespace {
+
+size_t AllowedCpus() {
     size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = size_t(CPU_COUNT(&mask));
-    return ChooseSpreadThreads(cpus, CachedCgroupCpuLimit(), work, workPerThread);
+    return cpus;
 }
 
-size_t SpreadThreads() { return SpreadThreadsFor(0, 0); }
+// Measured on four cores of their own (medians of five, three runs), the
+// CPU time of a load on N threads over one: the generated project's 64 MiB
+// text 1.03x to 1.05x on two, 1.06x to 1.22x on three and four; the
+// real-shaped project's 51 MiB text 1.05x to 1.16x on two, 1.10x to 1.24x on
+// three; payloads of 37 and 24 MiB 1.01x to 1.07x on two, but 1.18x to 1.34x
+// from three on, where runs of objects are loaded on threads of their own
+// and taken cold by the walk. The anchors themselves (a bare parse, a bare
+// inflate, each thread on its own input) cost 1.2x to 1.6x and 1.0x to 1.2x
+// on two to four threads side by side: most of the growth is the cores'
+// shared caches and memory, which only fewer threads avoid. Two threads
+// already meet the loads' wall-time goals, whose anchors run on one.
+constexpr uint64_t kLeastTwoThreadText = uint64_t(8) << 20;
+constexpr uint64_t kLeastTwoThreadPayload = uint64_t(4) << 20;
+constexpr size_t kMostLoadThreads = 2;
+
+}  // namespace
+
+size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t bytes) {
+    const uint64_t least = input == ELoadInput::XMLText ? kLeastTwoThreadText : kLeastTwoThreadPayload;
+    const size_t worth = bytes >= least ? kMostLoadThreads : 1;
+    return ChooseSpreadThreads(std::min(cpus, worth), quota);
+}
+
+size_t LoadThreads(ELoadInput input, uint64_t bytes) {
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+    return ChooseLoadThreads(input, AllowedCpus(), CachedCgroupCpuLimit(), bytes);
+}
+
+size_t SpreadThreads() {
+    // Forced counts stand whatever the machine, so that tests and
+    // benchmarks can take any path on any machine.
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+    return ChooseSpreadThreads(AllowedCpus(), CachedCgroupCpuLimit());
+}
 
 bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();

@@ -10,8 +10,9 @@
 #include <functional>
 #include <string>
 
-// Past eight threads a load's wall time gains little on this kind of
-// machine, while its CPU time grows by a sixth or more.
+// Past eight threads work spread over the machine (a save's compression,
+// a movie's frames) gains little wall time, while its CPU time grows by a
+// sixth or more.
 constexpr size_t kMostSpreadThreads = 8;
 
 // The threads worth spreading one piece of work over: the CPUs this thread
@@ -22,22 +23,32 @@ constexpr size_t kMostSpreadThreads = 8;
 // counts from the next load on.
 size_t SpreadThreads();
 
-// The threads worth spreading work of the given size over (bytes or objects,
-// as the caller counts it): SpreadThreads(), but no more than one for each
-// workPerThread of it, so that a smaller load does not start threads that
-// cost CPU time (cold caches, data handed from core to core) and save
-// little wall time.
-// workPerThread 0: the size does not count.
-size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread);
+// The choice of SpreadThreads from the CPUs the affinity mask allows and the
+// control group's quota in whole CPUs (0: none): the fewer of the two, at
+// least one and at most kMostSpreadThreads.
+size_t ChooseSpreadThreads(size_t cpus, size_t quota);
 
-// The choice of both, from the CPUs the affinity mask allows, the control
-// group's quota in whole CPUs (0: none) and the work: the fewest of the
-// three, at least one and at most kMostSpreadThreads.
-size_t ChooseSpreadThreads(size_t cpus, size_t quota, uint64_t work, uint64_t workPerThread);
+// What a project load spreads over threads: an XML text parsed in pieces,
+// or a binary payload inflated ahead of the walk.
+enum class ELoadInput { XMLText, QbinPayload };
+
+// The threads a load takes: fewer than the CPUs allow, as each thread past
+// the first costs CPU time the load never earns back (the threads' memory
+// traffic stalls each other, and what one thread made another takes cold),
+// so that a load costs at most about a fifth more CPU time than on one
+// thread. An XML text of 8 MiB or more, and a payload of 4 MiB or more,
+// take two (for a payload the walk and one thread inflating ahead of it),
+// anything smaller one; never more than the CPUs of the affinity mask and
+// the quota allow (as ChooseSpreadThreads), at least one.
+size_t ChooseLoadThreads(ELoadInput input, size_t cpus, size_t quota, uint64_t bytes);
+
+// ChooseLoadThreads on the CPUs this thread may use now; a forced count
+// (TSpreadThreadsOverride) stands whatever the size.
+size_t LoadThreads(ELoadInput input, uint64_t bytes);
 
 // For tests of the spread paths, which must not depend on the machine they
-// run on: SpreadThreads and SpreadThreadsFor answer this count while the
-// object lives.
+// run on: SpreadThreads answers this count while the object lives, and so
+// does LoadThreads whatever the size.
 class TSpreadThreadsOverride {
 public:
     explicit TSpreadThreadsOverride(size_t threads);

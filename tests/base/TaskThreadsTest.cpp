@@ -103,54 +103,73 @@ TEST(SpreadThreads, FollowsTheAffinityMask) {
     EXPECT_EQ(SpreadThreads(), before);
 }
 
-// The count chosen from the CPUs, the quota and the work: the fewest of
-// them, never none, never past the ceiling.
-TEST(SpreadThreads, ChosenFromCoresQuotaAndWork) {
-    constexpr uint64_t kMiB = uint64_t(1) << 20;
+// The spread over the machine: the fewer of the CPUs and the quota, never
+// none, never past the ceiling.
+TEST(SpreadThreads, ChosenFromCoresAndQuota) {
     struct TCase {
-        size_t cpus, quota;
-        uint64_t work, perThread;
-        size_t threads;
+        size_t cpus, quota, threads;
     } cases[] = {
-        // The size does not count: the cores, the quota, the ceiling.
-        {1, 0, 0, 0, 1},
-        {2, 0, 0, 0, 2},
-        {15, 0, 0, 0, kMostSpreadThreads},
-        {64, 0, 0, 0, kMostSpreadThreads},
-        {15, 3, 0, 0, 3},
-        {2, 6, 0, 0, 2},
-        {0, 0, 0, 0, 1},  // no count known
-        // A thread per whole share of the work, rounded down.
-        {15, 0, 67 * kMiB, 4 * kMiB, kMostSpreadThreads},
-        {15, 0, 25 * kMiB, 4 * kMiB, 6},
-        {15, 0, 24 * kMiB - 1, 4 * kMiB, 5},
-        {15, 0, 8 * kMiB, 4 * kMiB, 2},
-        {15, 0, 4 * kMiB, 4 * kMiB, 1},
-        {15, 0, 1, 4 * kMiB, 1},
-        {15, 0, 0, 4 * kMiB, 1},
-        // The work never raises the count past the cores or the quota.
-        {2, 0, 67 * kMiB, 4 * kMiB, 2},
-        {1, 0, 67 * kMiB, 4 * kMiB, 1},
-        {15, 2, 67 * kMiB, 4 * kMiB, 2},
-        {4, 3, 20 * kMiB, 4 * kMiB, 3},
-        {4, 0, 10 * kMiB, 4 * kMiB, 2},
-        {15, 0, UINT64_MAX, 1, kMostSpreadThreads},
+        {1, 0, 1},  {2, 0, 2}, {15, 0, kMostSpreadThreads},    {64, 0, kMostSpreadThreads},
+        {15, 3, 3}, {2, 6, 2}, {0, 0, 1} /* no count known */,
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ChooseSpreadThreads(c.cpus, c.quota, c.work, c.perThread), c.threads)
-            << "cpus " << c.cpus << " quota " << c.quota << " work " << c.work << " per thread " << c.perThread;
+        EXPECT_EQ(ChooseSpreadThreads(c.cpus, c.quota), c.threads) << "cpus " << c.cpus << " quota " << c.quota;
+}
+
+// A load's threads from its input's size and the CPUs: two for a text from
+// 8 MiB on and for a payload from 4 MiB on, whatever the size past that and
+// however many cores there are; never more than the CPUs or the quota allow.
+TEST(SpreadThreads, LoadThreadsFromSizeAndCores) {
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    constexpr ELoadInput kText = ELoadInput::XMLText, kPayload = ELoadInput::QbinPayload;
+    struct TCase {
+        ELoadInput input;
+        size_t cpus, quota;
+        uint64_t bytes;
+        size_t threads;
+    } cases[] = {
+        // Small inputs load on one thread however many cores there are.
+        {kText, 15, 0, 0, 1},
+        {kText, 15, 0, 8 * kMiB - 1, 1},
+        {kText, 15, 0, 5 * kMiB, 1},  // a payload's threshold, not a text's
+        {kPayload, 15, 0, 0, 1},
+        {kPayload, 15, 0, 4 * kMiB - 1, 1},
+        // Past the threshold two, and no more however large.
+        {kText, 15, 0, 8 * kMiB, 2},
+        {kText, 15, 0, 51 * kMiB, 2},  // the real-shaped project
+        {kText, 15, 0, 64 * kMiB, 2},  // the generated project
+        {kText, 64, 0, 512 * kMiB, 2},
+        {kText, 15, 0, UINT64_MAX, 2},
+        {kPayload, 15, 0, 4 * kMiB, 2},
+        {kPayload, 15, 0, 37 * kMiB, 2},
+        {kPayload, 64, 0, UINT64_MAX, 2},
+        // The CPUs and the quota bound the choice.
+        {kText, 1, 0, 64 * kMiB, 1},
+        {kText, 2, 0, 64 * kMiB, 2},
+        {kText, 4, 0, 64 * kMiB, 2},
+        {kText, 15, 2, 64 * kMiB, 2},
+        {kText, 15, 1, 8 * kMiB, 1},
+        {kPayload, 1, 0, 37 * kMiB, 1},
+        {kPayload, 2, 0, 37 * kMiB, 2},
+        {kPayload, 15, 1, 37 * kMiB, 1},
+        {kText, 0, 0, 64 * kMiB, 1},  // no count known
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ChooseLoadThreads(c.input, c.cpus, c.quota, c.bytes), c.threads)
+            << (c.input == kText ? "text" : "payload") << " cpus " << c.cpus << " quota " << c.quota << " bytes "
+            << c.bytes;
 }
 
 // The machine's answer follows the same rule, and a forced count stands
-// whatever the work, so that tests take the spread paths on any machine.
-TEST(SpreadThreads, ForWorkOnThisMachine) {
+// whatever the size, so that tests take the spread paths on any machine.
+TEST(SpreadThreads, LoadThreadsOnThisMachine) {
     const size_t all = SpreadThreads();
-    EXPECT_EQ(SpreadThreadsFor(0, 0), all);
-    EXPECT_EQ(SpreadThreadsFor(100, 1000), 1u);
-    EXPECT_EQ(SpreadThreadsFor(uint64_t(1) << 40, 1), all);
-    EXPECT_EQ(SpreadThreadsFor(3000, 1000), std::min<size_t>(all, 3));
+    EXPECT_EQ(LoadThreads(ELoadInput::XMLText, 100), 1u);
+    EXPECT_EQ(LoadThreads(ELoadInput::XMLText, uint64_t(1) << 40), std::min<size_t>(all, 2));
+    EXPECT_EQ(LoadThreads(ELoadInput::QbinPayload, uint64_t(1) << 40), std::min<size_t>(all, 2));
     TSpreadThreadsOverride fixed(5);
-    EXPECT_EQ(SpreadThreadsFor(100, 1000), 5u);
+    EXPECT_EQ(LoadThreads(ELoadInput::XMLText, 100), 5u);
+    EXPECT_EQ(LoadThreads(ELoadInput::QbinPayload, 100), 5u);
     EXPECT_EQ(SpreadThreads(), 5u);
 }
 

@@ -161,10 +161,13 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     // On one core the walk inflates as it goes; on two a thread inflates
     // ahead of it; on both the walk reads every run itself. On three, two
     // threads inflate ahead, the walk inflates and loads chunks itself
-    // while it would wait.
-    for (size_t threads : {1, 2, 3}) {
+    // while it would wait. Left to the policy (0), a payload takes two
+    // threads at most however many CPUs the machine has: the walk reads
+    // every run itself.
+    for (size_t threads : {1, 2, 3, 0}) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
+        const size_t given = threads ? threads : std::min<size_t>(SpreadThreads(), 2);
         {
             TMemoryBuffer bytes;
             bytes.Append(file.data(), file.size());
@@ -172,22 +175,23 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
             TQbinHeader header;
             std::wstring error;
             ASSERT_TRUE(tokens.Start(std::move(bytes), false, header, error));
-            EXPECT_EQ(tokens.InflatesApart(), threads >= 2);
+            EXPECT_EQ(tokens.InflatesApart(), given >= 2);
             EXPECT_TRUE(tokens.Finish(error)) << error;
         }
         TProjectTestSet few;
         LogCapture fewLog;
         ASSERT_TRUE(LoadLikeADataSet(few, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << fewLog.Text();
-        EXPECT_EQ(fewLog.Contains("runs of objects loaded apart"), threads >= 3) << fewLog.Text();
+        EXPECT_EQ(fewLog.Contains("runs of objects loaded apart"), given >= 3) << fewLog.Text();
         EXPECT_FALSE(fewLog.Contains(": 0 of")) << fewLog.Text();
         EXPECT_EQ(DataSetDifferences(source, few), std::vector<std::string>{});
         EXPECT_TRUE(SaveQbin(few) == file);
     }
 
     // The same payload in one stream (the first format), whose runs the
-    // reader finds itself, on as many cores as the machine has and on two,
-    // where one thread inflates the stream ahead of the walk.
-    for (size_t threads : {0, 2}) {
+    // reader finds itself, on the threads the machine gives it, on two,
+    // where one thread inflates the stream ahead of the walk, and on four,
+    // where a thread follows the inflate and finds the runs.
+    for (size_t threads : {0, 2, 4}) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
         TProjectTestSet oneStream;
@@ -272,9 +276,9 @@ TEST(QbinPieces, RunsNeverDecide) {
     };
     TProjectTestSet reference;
     ScopedTempDir dir;
-    // Spread as the machine allows, and read by the reader alone (one CPU),
-    // every case ends the same.
-    for (size_t threads : {0, 1})
+    // Spread as the machine allows, with runs loaded apart (four threads),
+    // and read by the reader alone (one CPU), every case ends the same.
+    for (size_t threads : {0, 1, 4})
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(threads);

@@ -372,7 +372,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     // A small payload, or any on one CPU, is inflated by the reader as it
     // needs it; a large one by threads that go ahead of the reader: one per
     // chunk at a time, the chunks in their order.
-    const bool threaded = header.rawSize >= kFollowedPayload && InflateTakesThreads();
+    const bool threaded = header.rawSize >= kFollowedPayload && InflateTakesThreads(header.rawSize);
     if (threaded && fChunks.size() > 1) {
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());

@@ -249,36 +249,38 @@ private:
 // it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
-// A load's threads: one for every 6 MiB of payload at most. A thread the
-// payload cannot keep busy still costs CPU time (the runs and their objects
-// cross from cache to cache) for little wall time: on 15 cores a 40 MiB
-// payload took up to a fifth more CPU time on eight threads than on one, on
-// four to six about the same, for about the same wall time.
-constexpr uint64_t kPayloadBytesPerThread = uint64_t(6) << 20;
-
 // Threads for work spread over the machine, leaving `spare` to the caller
-// and the others under way: at least one, at most eight in all; for a load,
-// no more than its payload is worth (payload 0: a save).
+// and the others under way: at least one; for a load the threads its
+// payload is worth (LoadThreads), for a save (payload 0) as many as the
+// CPUs allow, at most eight in all.
 inline size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
-    const size_t threads = std::max<size_t>(SpreadThreadsFor(payload, payload ? kPayloadBytesPerThread : 0), 2);
+    const size_t threads =
+        std::max<size_t>(payload ? LoadThreads(ELoadInput::QbinPayload, payload) : SpreadThreads(), 2);
     return threads > spare ? threads - spare : 1;
 }
 
 // Whether a large payload's objects are loaded on threads besides the walk
-// (runs of whole objects, TQbinPieces). On one CPU they only take turns
-// with the reader; on two, runs loaded apart and merged cost a fifth to a
-// third more CPU time than the reader alone, for the wall time that
-// inflating ahead (below) already saves.
-constexpr size_t kLeastLoadThreadCpus = 3;
-inline bool LoadTakesThreads() { return SpreadThreads() >= kLeastLoadThreadCpus; }
+// (runs of whole objects, TQbinPieces): only when the load was given a
+// third thread (a test or a benchmark forces it: the policy gives a
+// payload two). With two the runs only take turns with the walk; with
+// three, runs loaded apart and merged cost a fifth to a third more CPU time
+// than the walk alone, for the wall time that inflating ahead (below)
+// already saves.
+constexpr size_t kLeastLoadThreads = 3;
+inline bool LoadTakesThreads(uint64_t payload) {
+    return LoadThreads(ELoadInput::QbinPayload, payload) >= kLeastLoadThreads;
+}
 
-// Whether a large payload inflates on threads of its own ahead of the walk.
-// From two CPUs on: the walk then waits for little more than its own work,
-// on the real-shaped project 0.7 of the wall time of a reader that inflates
-// as it goes, for about 6% more CPU time (the inflated bytes cross from
-// one core's cache to the other's); on one they would only take turns.
-constexpr size_t kLeastInflateThreadCpus = 2;
-inline bool InflateTakesThreads() { return SpreadThreads() >= kLeastInflateThreadCpus; }
+// Whether a large payload inflates on threads of its own ahead of the walk:
+// from two threads on. The walk then waits for little more than its own
+// work, on the real-shaped project 0.7 of the wall time of a reader that
+// inflates as it goes, for about 3% more CPU time (the inflated bytes cross
+// from one core's cache to the other's); on one CPU they would only take
+// turns.
+constexpr size_t kLeastInflateThreads = 2;
+inline bool InflateTakesThreads(uint64_t payload) {
+    return LoadThreads(ELoadInput::QbinPayload, payload) >= kLeastInflateThreads;
+}
 
 // Payloads this large have the runs of whole objects of their tables loaded
 // on other threads.

@@ -1150,7 +1150,7 @@ bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProj
         // Runs the writer cut cost nothing to find: they are taken from a
         // smaller size on.
         const uint64_t pieced = tokens.GetChunkCount() > 1 ? kFollowedPayload : kPiecedPayload;
-        if (loader && tokens.GetLength() >= pieced && LoadTakesThreads() && loader->MayLoadPieces())
+        if (loader && tokens.GetLength() >= pieced && LoadTakesThreads(tokens.GetLength()) && loader->MayLoadPieces())
             pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
         walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
                             pieces.get());

@@ -215,27 +215,17 @@ constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 constexpr size_t kCutBytes = size_t(64) << 10;
 
-// A thread for every 10 MiB of text at most: a thread the text cannot keep
-// busy still costs CPU time (its pieces and objects cross from cache to
-// cache) for little wall time. On 15 cores a 64 MiB text took a tenth to a
-// quarter more CPU time on eight threads than on one, and on four to six no
-// more than on one, for about the same wall time.
-constexpr size_t kTextBytesPerThread = size_t(10) << 20;
-
-// A text parsed in pieces takes two threads where the CPUs allow: on 15
-// cores two cost about the CPU time of one (within a tenth either way) for
-// a fifth to a half less wall time.
-size_t ParseThreads(size_t length) {
-    const size_t threads = SpreadThreadsFor(length, kTextBytesPerThread);
-    return length >= kPiecedTextBytes ? std::max(threads, std::min<size_t>(2, SpreadThreads())) : threads;
-}
+// The threads a text is parsed on (LoadThreads): two from the size on
+// where it is parsed in pieces, where the CPUs allow.
+size_t ParseThreads(size_t length) { return LoadThreads(ELoadInput::XMLText, length); }
 
 // Whether a large file's text is read on a thread of its own while the scan
-// follows it: only when the load has other threads and the machine a core
-// to spare beside the scan's and a parse's. On two cores the third thread
-// took turns with the other two, and the load took a tenth longer in wall
-// time for no less CPU time than with the read on the scan's own thread.
-bool ReadsApart(size_t length) { return ParseThreads(length) > 1 && SpreadThreads() > 2; }
+// follows it: only when the load has a thread to spare beside the scan's
+// and a parse's (a test or a benchmark forcing three or more: the policy
+// gives a text two). With two, the third thread took turns with the other
+// two, and the load took a tenth longer in wall time for no less CPU time
+// than with the read on the scan's own thread.
+bool ReadsApart(size_t length) { return ParseThreads(length) > 2; }
 
 std::function<void(bool walking)>& PieceTakeHook() {
     static std::function<void(bool walking)> hook;
