@@ -1,19 +1,23 @@
 // Libraries that only some games need, opened on first use: FFmpeg (movies
-// and some sounds), libcurl (downloads and the scripts' curl module) and
-// librsvg with cairo (SVG pictures). A program linked against them loads
-// them and the hundred libraries they pull in (every codec's, every TLS and
-// login library's, the text layout stack's) at its start, and each library
-// in the process's global scope makes every later symbol look-up slower, the
-// OpenGL driver's thousands at the first context above all. Most starts of a
-// game show no movie, download nothing and draw no SVG, so the program is
-// linked against these entry points instead: each
-// one jumps through its slot, and an empty slot first opens the library that
-// holds the function (dlopen, local scope) and fills the slot with the
-// function's address. The entry points are weak, so that a program may put
-// its own function in one's place (a test that wraps one, say). The slots
-// are filled once; a library that cannot be
-// opened ends the program with a message that names it, as the dynamic
-// linker would have done at the start.
+// and the sound output's resampler), libcurl (downloads and the scripts' curl
+// module), librsvg with cairo (SVG pictures), HarfBuzz (the texts of the
+// scripts that need shaping) and Assimp (3D models: a C++ library, whose few
+// functions the engine calls have their mangled names here, IOSystem's
+// virtual ones too, which the engine's model file system's function table
+// points at). A program linked against them loads them and the hundred
+// libraries they pull in (every codec's, every TLS and login library's, the
+// text layout stack's) at its start, and each library in the process's
+// global scope makes every later symbol look-up slower, the OpenGL driver's
+// thousands at the first context above all. Most starts of a game show no
+// movie, download nothing, draw no SVG, shape no Arabic or Indic text and
+// show no 3D model, so the program is linked against these entry points
+// instead: each one jumps through its slot, and an empty slot first opens the
+// library that holds the function (dlopen, local scope) and fills the slot
+// with the function's address. The entry points are weak, so that a program
+// may put its own function in one's place (a test that wraps one, say). The
+// slots are filled once; a library that cannot be opened ends the program
+// with a message that names it, as the dynamic linker would have done at the
+// start.
 #include <dlfcn.h>
 
 #include <atomic>
@@ -34,13 +38,16 @@ enum TLibrary : int {
     kCairo,
     kGObject,
     kGLib,
+    kAssimp,
+    kHarfBuzz,
     kLibraryCount
 };
 
-// The shared objects the build was made against (FFmpeg 5.1, Debian 12).
+// The shared objects the build was made against (FFmpeg 5.1, Assimp 5.2, Debian 12).
 constexpr const char* kLibraryNames[kLibraryCount] = {
     "libavutil.so.57", "libavcodec.so.59", "libavformat.so.59", "libswscale.so.6",     "libswresample.so.4",
-    "libcurl.so.4",    "librsvg-2.so.2",   "libcairo.so.2",     "libgobject-2.0.so.0", "libglib-2.0.so.0"};
+    "libcurl.so.4",    "librsvg-2.so.2",   "libcairo.so.2",     "libgobject-2.0.so.0", "libglib-2.0.so.0",
+    "libassimp.so.5",  "libharfbuzz.so.0"};
 
 std::atomic<void*> gLibraries[kLibraryCount];
 
@@ -251,3 +258,36 @@ QM_ON_DEMAND_FUNCTION(kCairo, cairo_surface_flush)
 QM_ON_DEMAND_FUNCTION(kCairo, cairo_surface_status)
 QM_ON_DEMAND_FUNCTION(kGObject, g_object_unref)
 QM_ON_DEMAND_FUNCTION(kGLib, g_error_free)
+// Assimp 5.2: Assimp::Importer's constructor, destructor and the calls the
+// model loader makes, the heap operators of its objects, aiNode::FindNode,
+// IOSystem's two virtual functions the engine's file system keeps, and the C
+// material look-up.
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8ImporterC1Ev)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8ImporterD1Ev)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8Importer12SetIOHandlerEPNS_8IOSystemE)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8Importer16SetPropertyFloatEPKcf)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8Importer18SetPropertyIntegerEPKci)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp8Importer18ReadFileFromMemoryEPKvmjPKc)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZNK6Assimp8Importer14GetErrorStringEv)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp6Intern22AllocateFromAssimpHeapnwEm)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6Assimp6Intern22AllocateFromAssimpHeapdlEPv)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZN6aiNode8FindNodeEPKc)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZNK6Assimp8IOSystem12ComparePathsEPKcS2_)
+QM_ON_DEMAND_FUNCTION(kAssimp, _ZNK6Assimp8IOSystem16CurrentDirectoryB5cxx11Ev)
+QM_ON_DEMAND_FUNCTION(kAssimp, aiGetMaterialColor)
+// HarfBuzz: the shaper of a face (made on the face's first shaped run) and
+// its buffers.
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_add_utf16)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_clear_contents)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_create)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_destroy)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_get_glyph_infos)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_get_glyph_positions)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_guess_segment_properties)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_set_direction)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_set_language)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_buffer_set_script)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_font_destroy)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_ft_font_create)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_language_from_string)
+QM_ON_DEMAND_FUNCTION(kHarfBuzz, hb_shape)
