@@ -334,6 +334,35 @@ TEST_F(PlayerProgram, TheDemoBehaviourReadsItsObjectFromAwakeOn) {
     EXPECT_TRUE(Has(log, "update Butterfly ")) << log;
 }
 
+// An author's typing error in the game's Orvek script: the game starts
+// without the script, and the log names the script and its line.
+TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
+    ScopedTempDir games;
+    const std::string game = DemoWithScriptLine(games, "time = time + delta * speed;", "time = time + * delta;");
+    ASSERT_FALSE(game.empty());
+    const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "line 11: extraneous input '*'")) << log;
+    EXPECT_TRUE(Has(log, "        time = time + * delta;\n")) << log;
+    EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
+}
+
+// A skeleton file the author broke: the windmill stands still, and the log
+// says which file could not be read.
+TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    WriteBytes(games.OS("models/windmill.json"), R"({"skeleton":{},"bones":[{"name":"a","parent":"nobody"}]})");
+    const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "spine: the skeleton models/windmill.json cannot be read")) << log;
+}
+
 // A compiled game script stuck in a loop: its loop stops at the quit request
 // and the player ends in its normal order.
 TEST_F(PlayerProgram, SigtermEndsAnOrvekBehaviourStuckInALoop) {
