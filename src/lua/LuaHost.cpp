@@ -1025,6 +1025,37 @@ int LuaPrint(lua_State* L) {
     return 0;
 }
 
+namespace {
+
+// Past this depth a stack is deep (see LuaDebugError).
+constexpr int kShallowStackLevels = 1000;
+
+// Lua's traceback of the running code, from the caller of the message
+// handler out.
+std::string Traceback(lua_State* L) {
+    luaL_traceback(L, L, nullptr, 1);
+    const char* text = lua_tostring(L, -1);
+    std::string traceback = text ? text : "";
+    lua_pop(L, 1);
+    return traceback;
+}
+
+// The innermost frames of a deep stack, each as "source:line".
+std::string InnermostFrames(lua_State* L) {
+    std::string frames = "stack traceback:";
+    lua_Debug ar;
+    for (int level = 1; level <= 22 && lua_getstack(L, level, &ar); ++level) {
+        if (!lua_getinfo(L, "Sl", &ar)) break;
+        frames += "\n\t";
+        frames += ar.short_src;
+        frames += ':';
+        frames += std::to_string(ar.currentline);
+    }
+    return frames + "\n\t...";
+}
+
+}  // namespace
+
 int LuaDebugError(lua_State* L) {
     std::string message;
     if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
@@ -1035,12 +1066,17 @@ int LuaDebugError(lua_State* L) {
         message = ErrorText(L, 1);
     LuaDebug::BreakOnError(L, message.c_str());
     if (LogLevel.load(std::memory_order_relaxed) > 1) {
-        // The same message from the same call chain is one fault.
-        luaL_traceback(L, L, nullptr, 1);
-        const char* traceback = lua_tostring(L, -1);
-        if (gRepeatedErrors.First(message + "\n" + (traceback ? traceback : ""))) {
+        // The same message from the same call chain is one fault. Lua finds
+        // a level by walking the stack from the top, so the traceback of a
+        // runaway recursion takes a second: a deep chain is told apart by
+        // its innermost frames, and traced whole only when it is logged.
+        lua_Debug ar;
+        const bool deep = lua_getstack(L, kShallowStackLevels, &ar) != 0;
+        std::string traceback = deep ? InnermostFrames(L) : Traceback(L);
+        if (gRepeatedErrors.First(message + "\n" + traceback)) {
+            if (deep) traceback = Traceback(L);
             LogMessage(2, L"%s", UTF8StringToWide(message).c_str());
-            LogMessage(2, L"%s", UTF8ToWide(traceback ? traceback : "").c_str());
+            LogMessage(2, L"%s", UTF8ToWide(traceback.c_str()).c_str());
         }
     }
     return 0;

@@ -174,6 +174,19 @@ protected:
         return status;
     }
 
+    // Plays the game file as PlayForAWhile does and answers the game's log;
+    // a player that does not end normally with exit code 0 fails the test.
+    std::string PlayedLog(const std::string& game) {
+        const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log");
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
+        return log;
+    }
+
+    // The same for the demo with one line of its scripts replaced
+    // (DemoWithScriptLine).
+    std::string PlayedLogWithScriptLine(const char* from, const char* line);
+
     // Waits up to within for the player to end; one that does not is killed
     // (false then). status is its wait status.
     static bool WaitForExit(pid_t pid, int& status, std::chrono::milliseconds within) {
@@ -331,4 +344,11 @@ inline std::string DemoWithScriptLine(const ScopedTempDir& games, const char* fr
 // The same with a line of the cloud script's main-loop handler.
 inline std::string DemoWithMainLoopLine(const ScopedTempDir& games, const char* line) {
     return DemoWithScriptLine(games, "ticks = ticks + 1", line);
+}
+
+inline std::string PlayerProgram::PlayedLogWithScriptLine(const char* from, const char* line) {
+    ScopedTempDir games;
+    const std::string game = DemoWithScriptLine(games, from, line);
+    EXPECT_FALSE(game.empty()) << from;
+    return game.empty() ? std::string() : PlayedLog(game);
 }

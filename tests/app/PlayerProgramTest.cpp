@@ -316,22 +316,36 @@ TEST_F(PlayerProgram, AnIntroWithoutPicturesEndsAtAQuit) {
 // The butterfly's behaviour reads its own object when it wakes (its entity
 // and name) and in each update, and the log tells that the code compiled.
 TEST_F(PlayerProgram, TheDemoBehaviourReadsItsObjectFromAwakeOn) {
-    ScopedTempDir games;
     // One line, in the project's XML form of the script text.
-    const std::string game = DemoWithScriptLine(
-        games, "    override void Update(float delta) {",
+    const std::string log = PlayedLogWithScriptLine(
+        "    override void Update(float delta) {",
         "    override void Awake() { Debug.Print(&quot;awake &quot; + Name + (obj.EntityId != -1 ? &quot; with&quot; : "
         "&quot; without&quot;) + &quot; entity&quot;); } override void Update(float delta) { if (time == 0.0) { "
         "Debug.Print(&quot;update &quot; + Name + &quot; &quot; + Scenes.Len().ToString()); }");
-    ASSERT_FALSE(game.empty());
-    const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log");
-    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     // The stored code of the start action and the game's source.
     EXPECT_TRUE(Has(log, "Orvek: 2 units compiled in ")) << log;
     EXPECT_TRUE(Has(log, "awake Butterfly with entity")) << log;
     EXPECT_TRUE(Has(log, "update Butterfly ")) << log;
+}
+
+// An author's typing error in the game's Orvek script: the game starts
+// without the script, and the log names the script and its line.
+TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
+    const std::string log = PlayedLogWithScriptLine("time = time + delta * speed;", "time = time + * delta;");
+    EXPECT_TRUE(Has(log, "line 11: extraneous input '*'")) << log;
+    EXPECT_TRUE(Has(log, "        time = time + * delta;\n")) << log;
+    EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
+}
+
+// A skeleton file the author broke: the windmill stands still, and the log
+// says which file could not be read.
+TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    WriteBytes(games.OS("models/windmill.json"), R"({"skeleton":{},"bones":[{"name":"a","parent":"nobody"}]})");
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "spine: the skeleton models/windmill.json cannot be read")) << log;
 }
 
 // A compiled game script stuck in a loop: its loop stops at the quit request

@@ -317,6 +317,28 @@ TEST_F(THostTest, AHandlerFailingEveryFrameIsLoggedOnceThenCounted) {
     EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'onFrame'"), 2u);
 }
 
+TEST_F(THostTest, AHandlerOverflowingTheStackIsTracedWholeOnceThenCounted) {
+    // A runaway recursion in a per-frame handler: each call overflows Lua's
+    // stack hundreds of thousands of levels deep.
+    TLogLevel level(2);
+    Run("local function deeper(n) return 1 + deeper(n + 1) end\n"
+        "local function other(n) return 1 + other(n + 1) end\n"
+        "function onFrame() local r = deeper(1) return r end\n"
+        "function onOther() local r = other(1) return r end");
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(TLuaHost::CallHookFunction("onFrame", {}, {}));
+    EXPECT_FALSE(TLuaHost::CallHookFunction("onOther", {}, {}));
+    std::string log = fLog.Text();
+    // Logged with Lua's own traceback, its outermost frames included, once
+    // for each chain.
+    EXPECT_EQ(Occurrences(log, "stack overflow"), 4u) << log;  // the handler's line and the hook's, per chain
+    EXPECT_EQ(Occurrences(log, "(skipping "), 2u) << log;
+    EXPECT_EQ(Occurrences(log, "in function 'onFrame'"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "in function 'onOther'"), 1u) << log;
+    TLuaHost::Destroy();
+    log = fLog.Text();
+    EXPECT_NE(log.find("was logged once and repeated 2 more times"), std::string::npos) << log;
+}
+
 TEST_F(THostTest, ScriptMemoryIsCappedWithALuaMemoryErrorLoggedOnce) {
     EXPECT_EQ(TLuaHost::GetMemoryLimit(), int64_t(1) << 30);
     TLuaHost::SetMemoryLimit(16 << 20);

@@ -254,6 +254,8 @@ bool RuntimeGuards() { return gRuntimeGuards; }
 
 void SetScriptAllocationLimit(int64_t bytes) { gAllocationLimit = bytes; }
 
+bool ScriptAllocationAllowed(int64_t size) { return Allowed(size); }
+
 void* ScriptAllocate(int64_t size) {
     void* memory = Allowed(size) ? std::malloc(size_t(size ? size : 1)) : nullptr;
     if (!memory) orvekrt::RaiseFail("out of memory");

@@ -133,6 +133,8 @@ bool RuntimeGuards();
 // A cap on one allocation of generated code (0, the default, for none):
 // a larger one stops the script with "fail: out of memory".
 void SetScriptAllocationLimit(int64_t bytes);
+// Whether one allocation of that size is within the cap.
+bool ScriptAllocationAllowed(int64_t size);
 
 void* ScriptAllocate(int64_t size);
 // The same, zero-filled: an object whose constructor stops early is then

@@ -57,11 +57,29 @@ void LogText(int level, const std::string& text) {
     if (LogLevel >= level) LogMessageUTF8Arg(level, L"%s", text.c_str());
 }
 
+// The scripts are one source to the compiler, so its lines count through
+// all of them: an error's line is told in its own script too.
+void LogScriptPlace(int level, const Diagnostic& d, const TokenVector* tokens,
+                    const std::vector<TSourceScript>& scripts) {
+    if (scripts.empty() || LogLevel < level) return;
+    int32_t line = d.line;
+    if (line <= 0 && tokens && d.first >= 0 && size_t(d.first) < tokens->size())
+        line = int32_t((*tokens)[size_t(d.first)]->getLine());
+    if (line <= 0) return;
+    const TSourceScript* in = nullptr;
+    for (const TSourceScript& script : scripts)
+        if (script.firstLine <= line) in = &script;
+    if (!in) return;
+    LogMessage(level, L"Orvek: line %d is line %d of the game script '%s'", line, line - in->firstLine + 1,
+               in->name.c_str());
+}
+
 // The batch's errors: those met while checking the game's source read as
 // its syntax errors do, with the line and a marker under the failing part;
 // the stored code's have no text to show.
 void LogCheckErrors(const std::vector<Diagnostic>& diagnostics, const std::vector<ClassDef*>& sourceClasses,
-                    const std::vector<FunctionDef*>& events, const TokenVector* tokens, const std::string& source) {
+                    const std::vector<FunctionDef*>& events, const TokenVector* tokens, const std::string& source,
+                    const std::vector<TSourceScript>& scripts) {
     if (LogLevel < 0) return;
     for (const Diagnostic& d : diagnostics) {
         const bool inSource = tokens &&
@@ -72,6 +90,7 @@ void LogCheckErrors(const std::vector<Diagnostic>& diagnostics, const std::vecto
             continue;
         }
         for (const std::string& report : DiagnosticReports({d}, *tokens, source)) LogText(0, report);
+        LogScriptPlace(0, d, tokens, scripts);
     }
 }
 
@@ -202,7 +221,8 @@ void AttachEvent(FunctionDef* event, std::vector<ClassDef*>& batch) {
 
 }  // namespace
 
-void CompileGameScripts(const TObjectList& objects, const std::string& source) {
+void CompileGameScripts(const TObjectList& objects, const std::string& source,
+                        const std::vector<TSourceScript>& scripts) {
     if (objects.empty() && source.empty()) return;
     TBatch batch;
     for (const TQulObjRef& object : objects)
@@ -222,6 +242,8 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
         ++units;
         OrvekCompileContext parsing;
         CompileResult result = CompileSource(source, parsing);
+        for (const Diagnostic& d : parsing.diagnostics)
+            if (d.severity == 1) LogScriptPlace(2, d, result.tokens, scripts);
         if (parsing.diagnostics.empty()) {
             batch.classes.insert(batch.classes.end(), result.classes.begin(), result.classes.end());
             sourceClasses = result.classes;
@@ -253,7 +275,7 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
     context.madeClasses.clear();
 
     if (!context.diagnostics.empty()) {
-        LogCheckErrors(context.diagnostics, sourceClasses, batch.events, sourceTokens, source);
+        LogCheckErrors(context.diagnostics, sourceClasses, batch.events, sourceTokens, source, scripts);
         gPartFunctions.clear();
     } else if (TClassGenerator generate = ClassGenerator()) {
         for (ClassDef* cls : batch.classes)
@@ -306,15 +328,18 @@ void ShutdownGameScripts() {
     gClasses.clear();
 }
 
-std::string GameOrvekSource(const TQulObjRef& game) {
+std::string GameOrvekSource(const TQulObjRef& game, std::vector<TSourceScript>* places) {
     TObjectList scripts;
     game.GetLinkList(kGameScriptLinksField, 0, scripts);
     std::string source;
+    int32_t line = 1;
     for (const TQulObjRef& script : scripts) {
         if (script.IsEmpty() || script.GetInt(kScriptTypeField) != kScriptTypeOrvek) continue;
         std::string text = WideToUTF8(script.GetString(kScriptScriptField));
         for (size_t at = text.find("<br/>"); at != std::string::npos; at = text.find("<br/>", at + 1))
             text.replace(at, 5, "\n");
+        if (places) places->push_back({line, UTF8ToWide(script.GetName().CStr())});
+        line += int32_t(std::count(text.begin(), text.end(), '\n')) + 1;
         source += text;
         source += '\n';
     }

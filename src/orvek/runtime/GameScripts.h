@@ -22,14 +22,22 @@ namespace orvekrt {
 // stored code still runs; semantic errors are logged one per line and then
 // nothing is generated. Results show in the log and in the game class
 // registry.
-void CompileGameScripts(const TObjectList& objects, const std::string& source);
+// scripts tells where each of the game's scripts lies in the source, so that
+// an error is placed in its script too.
+struct TSourceScript {
+    int32_t firstLine = 1;  // the source's line that is the script's line 1
+    std::wstring name;
+};
+void CompileGameScripts(const TObjectList& objects, const std::string& source,
+                        const std::vector<TSourceScript>& scripts = {});
 // Frees what the batch made (the classes of the game registry included).
 void ShutdownGameScripts();
 
 // The game's Orvek source: the texts of its scripts (GameScriptLinks) of
 // type kScriptTypeOrvek in list order, each "<br/>" read as a line break.
 inline constexpr int32_t kScriptTypeOrvek = 2;
-std::string GameOrvekSource(const TQulObjRef& game);
+// With scripts, each script's place in it is appended there.
+std::string GameOrvekSource(const TQulObjRef& game, std::vector<TSourceScript>* scripts = nullptr);
 // Every block container of the data set, in table order.
 TObjectList GameCodeObjects(const TQulObjRef& game);
 

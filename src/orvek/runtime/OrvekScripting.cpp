@@ -39,7 +39,9 @@ void InstallOrvekScripting() {
     start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
         if (setUpBefore && !setUpBefore(game)) return false;
         const TQulObjRef root = game.GetGameObject();
-        CompileGameScripts(GameCodeObjects(root), GameOrvekSource(root));
+        std::vector<TSourceScript> scripts;
+        const std::string source = GameOrvekSource(root, &scripts);
+        CompileGameScripts(GameCodeObjects(root), source, scripts);
         return true;
     };
 }

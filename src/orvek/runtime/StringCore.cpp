@@ -5,6 +5,9 @@
 #include <string>
 
 #include "base/Utf8.h"
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -14,22 +17,38 @@ namespace orvekrt {
 namespace {
 
 // Appends length bytes, growing the text geometrically so that a loop of
-// appends stays linear.
+// appends stays linear. The bytes may be the target's own, which growing
+// moves.
 void Append(OrvekString* target, const char* text, uint64_t length) {
     if (!length) return;
     const uint64_t size = target->length + length;
+    const bool own = target->text && text >= target->text && text <= target->text + target->capacity;
+    const uint64_t offset = own ? uint64_t(text - target->text) : 0;
     if (!target->text || size > target->capacity) {
         uint64_t capacity = target->capacity ? target->capacity : 15;
         while (capacity < size) capacity *= 2;
-        auto* grown = static_cast<char*>(std::realloc(target->text, capacity + 1));
-        if (!grown) std::abort();
+        auto* grown = orvekgen::ScriptAllocationAllowed(int64_t(capacity + 1))
+                          ? static_cast<char*>(std::realloc(target->text, capacity + 1))
+                          : nullptr;
+        if (!grown) RaiseFail("out of memory");
         target->text = grown;
         target->capacity = capacity;
+        if (own) text = grown + offset;
     }
     std::memmove(target->text + target->length, text, length);
     target->length = size;
     target->text[size] = 0;
 }
+
+// A text of a script's string: one the script cannot have stops it, as
+// any allocation of its code does.
+void* AllocateText(uint64_t bytes) {
+    void* memory = orvekgen::ScriptAllocationAllowed(int64_t(bytes)) ? std::malloc(bytes) : nullptr;
+    if (!memory) RaiseFail("out of memory");
+    return memory;
+}
+
+const bool kTextAllocatorInstalled = (SetStringAllocator(AllocateText), true);
 
 bool SameBytes(const OrvekString* a, const char* text, uint64_t length) {
     return a->length == length && (length == 0 || std::memcmp(a->text, text, length) == 0);
@@ -52,14 +71,6 @@ OrvekString* StringAddAssignChar(OrvekString* target, const char* text) {
 }
 
 void StringAddAssign(OrvekString* target, const OrvekString* source) {
-    if (target == source) {
-        // Appending a string to itself reads the bytes before they move.
-        OrvekString copy{};
-        StringClone(&copy, source);
-        Append(target, StringText(&copy), copy.length);
-        OrvekStringCleanUp(&copy);
-        return;
-    }
     Append(target, StringText(source), source->length);
 }
 

@@ -14,10 +14,19 @@ void OrvekStringCleanUp(OrvekString* value) {
     std::memset(value, 0, sizeof(*value));
 }
 
+namespace {
+
+TStringAllocator gStringAllocator = nullptr;
+
+}  // namespace
+
+void SetStringAllocator(TStringAllocator allocator) { gStringAllocator = allocator; }
+
 void OrvekStringSet(OrvekString* target, const char* text, uint64_t length) {
     char* copy = nullptr;
     if (length) {
-        copy = static_cast<char*>(std::malloc(length + 1));
+        copy = static_cast<char*>(gStringAllocator ? gStringAllocator(length + 1) : std::malloc(length + 1));
+        if (!copy) std::abort();
         std::memcpy(copy, text, length);
         copy[length] = 0;
     }

@@ -32,6 +32,11 @@ void StringAssign(OrvekString* target, const OrvekString* source);
 // Constructs target storage as a copy of source; returns the target.
 OrvekString* StringClone(OrvekString* target, const OrvekString* source);
 void OrvekStringSet(OrvekString* target, const char* text, uint64_t length);
+// Where the bytes of a string's text come from (released with free). The
+// script runtime installs its own, which stops the script with "fail: out
+// of memory" when they cannot be had; without it a failure ends the process.
+using TStringAllocator = void* (*)(uint64_t bytes);
+void SetStringAllocator(TStringAllocator allocator);
 
 // The token stream over a lexer's token list, positioned on the first token
 // that is not on the hidden channel.

@@ -172,7 +172,14 @@ void BonesSystem_Spine::Load(const std::wstring& name, const std::wstring& folde
         LoadSplit(skeleton, length);
     else
         LoadData(skeleton, length, atlas, atlasLength);
+    LogIfUnread(name);
     Finish();
+}
+
+// The reader's own message names no file.
+void BonesSystem_Spine::LogIfUnread(const std::wstring& file) const {
+    if (!skeletons.empty() && !skeletons.back() && LogLevel >= 0)
+        LogMessage(0, L"spine: the skeleton %s cannot be read", ShownPath(file).c_str());
 }
 
 void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
@@ -188,16 +195,15 @@ void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
             continue;
         }
         const char* bytes = reinterpret_cast<const char*>(file.GetBuffer());
-        if (AreContainersEnabled()) {
-            LoadSplit(bytes, size_t(file.GetSize()));
-            continue;
-        }
         TMemoryFile atlas;
-        if (ReadAtlasBeside(entry, atlas))
+        if (AreContainersEnabled())
+            LoadSplit(bytes, size_t(file.GetSize()));
+        else if (ReadAtlasBeside(entry, atlas))
             LoadData(bytes, size_t(file.GetSize()), reinterpret_cast<const char*>(atlas.GetBuffer()),
                      size_t(atlas.GetSize()));
         else
             LoadData(bytes, size_t(file.GetSize()), nullptr, 0);
+        LogIfUnread(entry);
     }
     for (std::wstring& entry : files) entry = CutAtHash(entry);
     Finish();

@@ -138,6 +138,8 @@ private:
     bool SelectInstance(int32_t instance);
     void Finish();
     void AddEmpty();
+    // Logs the file when the skeleton just loaded from it is none.
+    void LogIfUnread(const std::wstring& file) const;
     // Skeleton content, one byte 0x01 and atlas text in a container entry.
     void LoadSplit(const char* data, size_t length);
 

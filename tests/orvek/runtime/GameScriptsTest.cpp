@@ -158,6 +158,39 @@ TEST_F(GameScriptsTest, TheSourceIsTheGamesOrvekScriptsJoined) {
     EXPECT_EQ(orvekrt::GameOrvekSource(Root()), "class A {\n}\n");
 }
 
+TEST_F(GameScriptsTest, AnErrorOfTheJoinedSourceIsPlacedInItsOwnScript) {
+    // Two scripts, each with an error: the compiler counts lines through
+    // both, the log tells each error's script and line there too.
+    TQulObjRef birds = MakeFree(kScripts, "Birds");
+    birds.SetInt(Field("ScriptType"), orvekrt::kScriptTypeOrvek);
+    birds.SetString(Field("ScriptScript"), L"class Birds {<br/>  static int F() {<br/>    return \"x\";<br/>  }<br/>}");
+    TQulObjRef fish = MakeFree(kScripts, "Fish");
+    fish.SetInt(Field("ScriptType"), orvekrt::kScriptTypeOrvek);
+    fish.SetString(Field("ScriptScript"), L"class Fish {<br/>  static void G() { Nothing.Swim(); }<br/>}");
+    TQulObjRef(Root()).SetLinkList(Field("GameScriptLinks"), {birds, fish}, false);
+    std::vector<orvekrt::TSourceScript> scripts;
+    const std::string source = orvekrt::GameOrvekSource(Root(), &scripts);
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[1].firstLine, 6);
+    RuntimeLog log;
+    orvekrt::CompileGameScripts(objects, source, scripts);
+    std::string text = log.Text();
+    EXPECT_NE(text.find("line 3: unexpected type string"), std::string::npos) << text;
+    EXPECT_NE(text.find("Orvek: line 3 is line 3 of the game script 'Birds'"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 7: Can't resolve Nothing"), std::string::npos) << text;
+    EXPECT_NE(text.find("Orvek: line 7 is line 2 of the game script 'Fish'"), std::string::npos) << text;
+
+    // A syntax error is placed the same way.
+    orvekrt::ShutdownGameScripts();
+    fish.SetString(Field("ScriptScript"), L"class Fish {<br/>  void G( }<br/>}");
+    scripts.clear();
+    const std::string broken = orvekrt::GameOrvekSource(Root(), &scripts);
+    RuntimeLog syntax;
+    orvekrt::CompileGameScripts(objects, broken, scripts);
+    text = syntax.Text();
+    EXPECT_NE(text.find("Orvek: line 7 is line 2 of the game script 'Fish'"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orvektest
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
 #include "orvek/runtime/TextSlices.h"
@@ -207,6 +209,32 @@ TEST(StringNativesTest, SplitPieces) {
         EXPECT_EQ(SplitPieces(std::string(c.text), std::string(c.separator)), c.pieces) << c.text;
     }
     EXPECT_EQ(SplitPieces(std::wstring(L"x;y"), std::wstring(L";")), (std::vector<std::wstring>{L"x", L"y"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringNativesTest, AStringTheScriptCannotHaveStopsItWithOutOfMemory) {
+    // What a script building an ever longer string meets when memory runs
+    // out: the cap stands in for the end of memory.
+    Str text("x");
+    Str copy("kept");
+    Str big(std::string(1 << 20, 'y'));
+    struct TCap {
+        TCap() { orvekgen::SetScriptAllocationLimit(1 << 20); }
+        ~TCap() { orvekgen::SetScriptAllocationLimit(0); }
+    } cap;
+    EXPECT_EQ(ErrorOf([&] {
+                  for (int i = 0; i < 22; ++i) orvekrt::StringAddAssign(text, text);
+              }),
+              "fail: out of memory");
+    const uint64_t grown = static_cast<OrvekString*>(text)->length;
+    EXPECT_EQ(grown, uint64_t(1) << 19);  // the last doubling that fits
+    EXPECT_TRUE(text.text() == std::string(1 << 19, 'x'));
+    // A copy as large as the cap is refused the same way, the target left as it was.
+    EXPECT_EQ(ErrorOf([&] { StringAssign(copy, big); }), "fail: out of memory");
+    EXPECT_EQ(copy.text(), "kept");
 }
 
 }  // namespace

@@ -157,10 +157,13 @@ TEST_F(BonesTest, FilesThatAreNotSkeletonsOrMissingGiveNoSystem) {
 
 TEST_F(BonesTest, MalformedSkeletonPrintsTheReaderErrorAndAddsNothing) {
     WriteText(dir.OS("bad.json"), R"({"skeleton":{},"bones":[{"name":"a","parent":"nobody"}]})");
+    LogCapture log;
     ::testing::internal::CaptureStdout();
     BonesSystem_Spine* system = TBonesCache::Instance().GetByFile(dir.Engine("bad.json"));
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Error: parent bone not found: nobody\n"), std::string::npos) << out;
+    // The log names the file the reader's message does not.
+    EXPECT_TRUE(log.Contains("spine: the skeleton " + dir.OS("bad.json") + " cannot be read")) << log.Text();
     // The file is a skeleton file, so a system exists, but it holds nothing.
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->GetSkeletonCount(), 0u);
@@ -184,6 +187,8 @@ TEST_F(BonesTest, FileListsLoadEachFileAndNameTheirFailures) {
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(log.Contains("spine: missing file " + dir.OS("missing.json"))) << log.Text();
     EXPECT_NE(out.find("Error: Invalid JSON"), std::string::npos) << out;
+    EXPECT_TRUE(log.Contains("spine: the skeleton " + dir.OS("broken.json") + " cannot be read")) << log.Text();
+    EXPECT_FALSE(log.Contains("spine: the skeleton " + dir.OS("b.json"))) << log.Text();
     // a and b loaded; b came without an atlas, which then holds for all.
     EXPECT_EQ(system->GetSkeletonCount(), 2u);
     EXPECT_FALSE(system->HasAtlas());
