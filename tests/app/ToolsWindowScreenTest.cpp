@@ -87,4 +87,28 @@ TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
 }
 
+// Return in the Lua Execute editor ends the line once: code that is cut off
+// at its end is reported on its own second line, the one Return opened.
+TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
+    XScreenHome screen;
+    const std::string script = screen.home.OS("enter.sh");
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "sleep 1\n"
+                           "xdotool mousemove 400 300; sleep 0.3\n"
+                           "xdotool key Tab; sleep 1\n"
+                           "xdotool type e; sleep 1\n"
+                           "xdotool type --delay 30 'x ='; xdotool key Return\n"
+                           "i=0\n"
+                           "while ! grep -q 'near <eof>' \"$log\"; do\n"
+                           "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                           "done\n"
+                           "kill -TERM $pid; wait $pid\n");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
+                                demo + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = screen.Log();
+    EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
+}
+
 }  // namespace
