@@ -610,6 +610,32 @@ class DebugLinkPeerTest(unittest.TestCase):
         time.sleep(0.5)
         self.end_within_5s(run)
 
+    # The evaluation runs inside the debugger's hook, where Lua calls no hook
+    # and the quit check cannot stop it: the watchdog ends the game, and its
+    # line does not wait for the link that the stopped game holds.
+    def test_an_evaluation_that_never_returns(self):
+        tool = self.tool
+        run = self.start_playing()
+        tool.send("LPAU")
+        tool.expect("LSTA")
+        tool.expect("LBRK")
+        tool.send("LVAL", "(function() while true do end end)()")
+        time.sleep(0.5)
+        run.process.send_signal(signal.SIGTERM)
+        asked = time.monotonic()
+        try:
+            code = run.process.wait(30)
+        except subprocess.TimeoutExpired:
+            code = None
+        self.assertEqual(code, 0)
+        self.assertLess(time.monotonic() - asked, 5.0)
+        text = ""
+        for folder, _, names in os.walk(run.home):
+            if "messages.log" in names:
+                with open(os.path.join(folder, "messages.log"), errors="replace") as f:
+                    text += f.read()
+        self.assertIn("the watchdog ends it", text)
+
     def test_a_tool_that_stops_reading_loses_log_lines_not_the_game(self):
         tool = self.tool
         # A fixed receive window keeps the system's buffers far below what
