@@ -1107,6 +1107,34 @@ TEST_F(ToolsInput, ASearchTermTypedIntoTheScenesFieldFiltersTheList) {
     for (const std::string& row : filtered) EXPECT_NE(row.find("al"), std::string::npos) << row;
 }
 
+// A search term wider than its field: the field shows its end, where the
+// caret is, and its start again once the caret goes home.
+TEST_F(ToolsInput, ALongSearchTermKeepsTheCaretInItsField) {
+    const std::string term(60, 'w');
+    bool scrolledToTheEnd = false;
+    ASSERT_TRUE(Session({
+        Act([](TDevTools&) { PushTyped("s"); }),
+        PanelOpen(2),
+        Act([&](TDevTools& tools) {
+            auto [x, y] = ScreenPoint(Widgets<TextBox>(tools).at(0));
+            PushClick(x, y);
+            PushTyped(term);
+        }),
+        WaitFor([&](TDevTools& tools) {
+            TextBox* field = Widgets<TextBox>(tools).at(0);
+            return field->GetText() == term && field->scrollLeft > 0;
+        }),
+        Act([&](TDevTools& tools) {
+            TextBox* field = Widgets<TextBox>(tools).at(0);
+            const int32_t caretX = field->MeasureRange(term.data(), term.data() + term.size()) - field->scrollLeft;
+            scrolledToTheEnd = caretX > 0 && float(caretX) < field->width;
+            PushTap(SDLK_HOME);
+        }),
+        WaitFor([](TDevTools& tools) { return Widgets<TextBox>(tools).at(0)->scrollLeft == 0; }),
+    })) << Log();
+    EXPECT_TRUE(scrolledToTheEnd);
+}
+
 // The wheel over the side buttons scrolls the side bar (the default window
 // is too low for all fifteen), and back.
 TEST_F(ToolsInput, TheWheelOverTheSideButtonsScrollsTheSideBar) {
