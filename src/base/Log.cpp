@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -114,13 +115,65 @@ FILE** SetLogFile(FILE** cell) {
 
 void SetLogLinkSender(LogLinkSender sender) { gLinkSender = sender; }
 
-void LogMessage(int level, const wchar_t* format, ...) {
-    // Seconds and milliseconds from one reading of one clock: taken from two
-    // clocks, the stamps would run backwards within a second.
+namespace {
+
+struct TLineStamp {
+    struct tm now {};
+    int milliseconds = 0;
+};
+
+// Seconds and milliseconds from one reading of one clock: taken from two
+// clocks, the stamps would run backwards within a second.
+TLineStamp StampNow() {
+    TLineStamp stamp;
     timespec clock{};
     clock_gettime(CLOCK_REALTIME, &clock);
-    struct tm now {};
-    if (GetLocalTimeOf(clock.tv_sec, now) == nullptr) now = tm{};
+    if (GetLocalTimeOf(clock.tv_sec, stamp.now) == nullptr) stamp.now = tm{};
+    stamp.milliseconds = static_cast<int>(clock.tv_nsec / 1000000);
+    return stamp;
+}
+
+int WriteStamp(wchar_t* out, size_t units, const TLineStamp& stamp) {
+    return WVsnprintf(out, units, L"%d:%02d:%02d.%03d: ", stamp.now.tm_hour, stamp.now.tm_min, stamp.now.tm_sec,
+                      stamp.milliseconds);
+}
+
+bool LockWithin(TMutex& mutex, int milliseconds) {
+    for (int waited = 0;; ++waited) {
+        if (mutex.TryLock()) return true;
+        if (waited >= milliseconds) return false;
+        const timespec step{0, 1000000};
+        nanosleep(&step, nullptr);
+    }
+}
+
+}  // namespace
+
+void LogMessageWithoutWaiting(int level, const std::wstring& text) {
+    constexpr int kWaitMs = 200;
+    const bool linkLocked = LockWithin(LinkExchangeMutex(), kWaitMs);
+    const bool logLocked = LockWithin(LogMutex(), kWaitMs);
+    if (linkLocked && logLocked) {
+        LogMessage(level, L"%s", text.c_str());
+    } else {
+        wchar_t prefix[32];
+        const int length = WriteStamp(prefix, sizeof prefix / sizeof prefix[0], StampNow());
+        std::string utf8 = WideToUTF8(std::wstring(prefix, size_t(std::max(length, 0))) + text);
+        WriteLineToStandardOutput(utf8);
+        // Without the log's lock its holder is the stuck thread, inside a
+        // line of its own: no one else can replace the file meanwhile.
+        FILE** cell = gFileCell;
+        if (cell != nullptr && *cell != nullptr) {
+            WriteLine(utf8.data(), utf8.size(), *cell);
+            std::fflush(*cell);
+        }
+    }
+    if (logLocked) LogMutex().Unlock();
+    if (linkLocked) LinkExchangeMutex().Unlock();
+}
+
+void LogMessage(int level, const wchar_t* format, ...) {
+    const TLineStamp stamp = StampNow();
 
     // The link's users may log while they hold its lock, so it comes first.
     TMutexLocker linkLock(LinkExchangeMutex());
@@ -129,9 +182,7 @@ void LogMessage(int level, const wchar_t* format, ...) {
         gLine = new wchar_t[kLineUnits];
         gLineUtf8 = new std::string;
     }
-    const int milliseconds = static_cast<int>(clock.tv_nsec / 1000000);
-    int prefix =
-        WVsnprintf(gLine, kLineUnits, L"%d:%02d:%02d.%03d: ", now.tm_hour, now.tm_min, now.tm_sec, milliseconds);
+    int prefix = WriteStamp(gLine, kLineUnits, stamp);
     va_list ap;
     va_start(ap, format);
     WVsnprintfV(gLine + prefix, kLineUnits - static_cast<size_t>(prefix), format, ap);

@@ -26,6 +26,13 @@ void SetLogLevel(int level);
 // than the line buffer is cut) and writes it to every output.
 void LogMessage(int level, const wchar_t* format, ...);
 
+// For a thread that must not wait on the one it reports about (the quit
+// watchdog): that thread may be stuck while it holds the link's lock or the
+// log's (a debugger's evaluation that never returns holds the link's). Each
+// lock is waited for a short while only; without them the line goes to
+// standard output and the log file alone.
+void LogMessageWithoutWaiting(int level, const std::wstring& text);
+
 // Installs the cell whose FILE later lines are written to (null, or a cell
 // holding null, writes no file) and returns the cell it replaces. The caller
 // owns both cells. Once this returns no line is being written to the old

@@ -111,6 +111,14 @@ void TranslateSdlEvent(const SDL_Event& in, std::vector<Event>& out) {
         e.key = GuiKeyCode(in.key.keysym.sym);
         SetModifiers(e, in.key.keysym.mod);
         out.push_back(e);
+        // SDL types no text for Return: its carriage return follows the key,
+        // as the tools window sends it, and the text boxes type that.
+        if (in.type == SDL_KEYDOWN && e.key == kKeyReturn) {
+            Event typed(kEventText, nullptr);
+            typed.key = 13;
+            SetModifiers(typed, in.key.keysym.mod);
+            out.push_back(typed);
+        }
         break;
     }
     case SDL_TEXTINPUT: {

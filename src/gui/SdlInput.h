@@ -2,7 +2,7 @@
 // Turns SDL's input events into GUI events: pointer moves and buttons (a
 // second click arrives as a double click in place of its release), the
 // wheel, keys in the toolkit's key codes and typed text, one event per
-// UTF-16 unit.
+// UTF-16 unit (Return also as its carriage return, which SDL does not type).
 #include <SDL2/SDL_events.h>
 
 #include <cstdint>

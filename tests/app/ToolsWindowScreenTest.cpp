@@ -12,6 +12,33 @@
 
 namespace {
 
+// Runs a script that starts with kStartPlayerAndWait, with the player and the
+// demo, on an X screen of its own.
+int RunOnXScreen(const XScreenHome& screen, const std::string& name, const std::string& body) {
+    const std::string script = screen.home.OS(name);
+    WriteBytes(script, std::string(kStartPlayerAndWait) + body);
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
+                                demo + "' >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+// Opens the Lua Execute panel over the running demo, types the shell word
+// typed there, presses Return and waits until the log shows logged.
+int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged) {
+    return RunOnXScreen(screen, "type.sh",
+                        "sleep 1\n"
+                        "xdotool mousemove 400 300; sleep 0.3\n"
+                        "xdotool key Tab; sleep 1\n"
+                        "xdotool type e; sleep 1\n"
+                        "xdotool type --delay 30 " + typed + "; xdotool key Return\n"
+                        "i=0\n"
+                        "while ! grep -q '" + logged + "' \"$log\"; do\n"
+                        "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                        "done\n"
+                        "kill -TERM $pid; wait $pid\n");
+}
+
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     XScreenHome screen;
     ScopedTempDir& home = screen.home;
@@ -67,24 +94,18 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
 // on Return instead of opening the panels of its letters.
 TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
     XScreenHome screen;
-    const std::string script = screen.home.OS("type.sh");
-    WriteBytes(script, std::string(kStartPlayerAndWait) +
-                           "sleep 1\n"
-                           "xdotool mousemove 400 300; sleep 0.3\n"
-                           "xdotool key Tab; sleep 1\n"
-                           "xdotool type e; sleep 1\n"
-                           "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
-                           "i=0\n"
-                           "while ! grep -q 'typed 42' \"$log\"; do\n"
-                           "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                           "done\n"
-                           "kill -TERM $pid; wait $pid\n");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                                demo + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(TypeIntoLuaExecute(screen, "\"print('typed ' .. 6 * 7)\"", "typed 42"), 0);
     const std::string log = screen.Log();
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
+}
+
+// Return in the Lua Execute editor ends the line once: code that is cut off
+// at its end is reported on its own second line, the one Return opened.
+TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
+    XScreenHome screen;
+    ASSERT_EQ(TypeIntoLuaExecute(screen, "'x ='", "near <eof>"), 0);
+    const std::string log = screen.Log();
+    EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -339,6 +339,50 @@ TEST(Log, LinkLockHolderMayLog) {
     EXPECT_EQ(Lines(out.Stop()).size(), 400u);
 }
 
+// The quit watchdog's line while another thread is stuck holding the link's
+// lock, then the log's: it still reaches the file and standard output, and
+// the link only when both locks were free.
+TEST(Log, AWatchdogLineDoesNotWaitForAStuckLockHolder) {
+    LogFile file;
+    LinkCapture link;
+    for (TMutex* stuck : {&LinkExchangeMutex(), &LogMutex()}) {
+        SCOPED_TRACE(stuck == &LogMutex() ? "log lock" : "link lock");
+        link.messages.clear();
+        std::atomic<bool> holding{false}, release{false};
+        std::thread holder([&] {
+            TMutexLocker lock(*stuck);
+            holding = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::string before = file.Read();
+        StdoutCapture out;
+        std::atomic<bool> written{false};
+        std::thread watchdog([&] {
+            LogMessageWithoutWaiting(0, L"the watchdog ends it");
+            written = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!written && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool wroteWhileHeld = written;
+        release = true;
+        holder.join();
+        watchdog.join();
+        EXPECT_TRUE(wroteWhileHeld);
+        const std::string printed = out.Stop();
+        ASSERT_EQ(Lines(printed).size(), 1u);
+        EXPECT_EQ(MessageOf(Lines(printed)[0]), "the watchdog ends it");
+        EXPECT_EQ(file.Read(), before + printed);
+        EXPECT_TRUE(link.messages.empty());
+    }
+    // With both locks free the line is an ordinary one, the link's too.
+    StdoutCapture out;
+    LogMessageWithoutWaiting(0, L"free");
+    EXPECT_EQ(MessageOf(Lines(out.Stop())[0]), "free");
+    ASSERT_EQ(link.messages.size(), 1u);
+}
+
 TEST(Log, ConcurrentThreadsWriteWholeLines) {
     const int kThreads = 8, kLinesEach = 250;
     LogFile file;

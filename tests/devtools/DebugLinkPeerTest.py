@@ -293,6 +293,15 @@ class PlayerRun:
         self.process = subprocess.Popen([PLAYER, game, *options], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 
+    def log(self):
+        """What the player's messages.log files hold now."""
+        text = ""
+        for folder, _, names in os.walk(self.home):
+            if "messages.log" in names:
+                with open(os.path.join(folder, "messages.log"), errors="replace") as f:
+                    text += f.read()
+        return text
+
     def wait(self, timeout=60):
         try:
             return self.process.wait(timeout)
@@ -589,11 +598,27 @@ class DebugLinkPeerTest(unittest.TestCase):
 
     # A tool that keeps the player waiting: each time SIGTERM still ends it,
     # normally, within 5 seconds.
+    # Answers what the player logged.
     def end_within_5s(self, run):
         run.process.send_signal(signal.SIGTERM)
         asked = time.monotonic()
-        self.assertEqual(run.wait(30), 0)
+        try:
+            code = run.process.wait(30)
+        except subprocess.TimeoutExpired:
+            code = None
+        log = run.log()
+        self.assertEqual(run.wait(1), code)
+        self.assertEqual(code, 0)
         self.assertLess(time.monotonic() - asked, 5.0)
+        return log
+
+    def start_stopped(self):
+        """A player stopped in the debugger by the tool's pause."""
+        run = self.start_playing()
+        self.tool.send("LPAU")
+        self.tool.expect("LSTA")
+        self.tool.expect("LBRK")
+        return run
 
     def test_a_tool_that_never_says_start(self):
         run = self.start()
@@ -602,13 +627,18 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.end_within_5s(run)
 
     def test_a_tool_that_pauses_the_game_and_goes_silent(self):
-        tool = self.tool
-        run = self.start_playing()
-        tool.send("LPAU")
-        tool.expect("LSTA")
-        tool.expect("LBRK")
+        run = self.start_stopped()
         time.sleep(0.5)
         self.end_within_5s(run)
+
+    # The evaluation runs inside the debugger's hook, where Lua calls no hook
+    # and the quit check cannot stop it: the watchdog ends the game, and its
+    # line does not wait for the link that the stopped game holds.
+    def test_an_evaluation_that_never_returns(self):
+        run = self.start_stopped()
+        self.tool.send("LVAL", "(function() while true do end end)()")
+        time.sleep(0.5)
+        self.assertIn("the watchdog ends it", self.end_within_5s(run))
 
     def test_a_tool_that_stops_reading_loses_log_lines_not_the_game(self):
         tool = self.tool
@@ -622,11 +652,8 @@ class DebugLinkPeerTest(unittest.TestCase):
         deadline = time.monotonic() + 60
         flooded, text = False, ""
         while not flooded and time.monotonic() < deadline:
-            for folder, _, names in os.walk(run.home):
-                if "messages.log" in names:
-                    with open(os.path.join(folder, "messages.log"), errors="replace") as f:
-                        text = f.read()
-                        flooded = flooded or "after the flood" in text
+            text = run.log()
+            flooded = "after the flood" in text
             time.sleep(0.2)
         self.assertTrue(flooded, "the game stopped while the tool did not read:\n" + text[-3000:])
         self.assertIsNone(run.process.poll())

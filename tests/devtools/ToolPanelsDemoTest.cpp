@@ -25,6 +25,7 @@
 #include "audio/soundengine/AudioBus.h"
 #include "base/Log.h"
 #include "base/StandardPaths.h"
+#include "base/Thread.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
 #include "devtools/debuglink/DebugLinkSession.h"
@@ -524,6 +525,43 @@ TEST_F(ToolPanels, TheLogViewGrows) {
     EXPECT_EQ(first.find("A line the tools should show"), std::string::npos);
     EXPECT_NE(later.find("A line the tools should show"), std::string::npos);
     EXPECT_EQ(later.find("The game starts"), later.rfind("The game starts"));  // read once
+}
+
+// A log of more lines than a text box lays out: the view keeps the newest,
+// so a line logged after the flood still shows.
+TEST_F(ToolPanels, TheLogViewKeepsItsNewestLineInViewPastTheLayoutLimit) {
+    bool shown = false;
+    size_t displayLines = 0;
+    Play(1, [&](int32_t frame, TDevTools& tools) {
+        auto editors = Widgets<ScriptEditor>(tools);
+        if (editors.empty()) return false;
+        if (frame == 1) {
+            // Written into the log file itself: as many lines through the log
+            // would go to standard output as well.
+            TMutexLocker lock(LogMutex());
+            FILE** cell = SetLogFile(nullptr);
+            SetLogFile(cell);
+            const std::string flood = [] {
+                std::string lines;
+                for (size_t i = 0; i < kMaxDisplayLines + 500; ++i) lines += "flood\n";
+                return lines;
+            }();
+            if (cell && *cell) std::fwrite(flood.data(), 1, flood.size(), *cell);
+        }
+        if (frame == 2) LogMessage(1, L"%s", L"A line after the flood");
+        if (frame == 70) {
+            const ScriptEditor& view = *editors[0];
+            const std::string& text = view.GetText();
+            const size_t at = text.rfind("A line after the flood");
+            displayLines = view.displayLines.size();
+            const DisplayLine& last = view.displayLines.back();
+            shown = at != std::string::npos && at < last.start + last.length;
+            return false;
+        }
+        return true;
+    });
+    EXPECT_TRUE(shown) << displayLines << " display lines";
+    EXPECT_LE(displayLines, kMaxDisplayLines);
 }
 
 TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
@@ -1067,6 +1105,34 @@ TEST_F(ToolsInput, ASearchTermTypedIntoTheScenesFieldFiltersTheList) {
     ASSERT_GT(all.size(), filtered.size()) << ::testing::PrintToString(all);
     ASSERT_FALSE(filtered.empty());
     for (const std::string& row : filtered) EXPECT_NE(row.find("al"), std::string::npos) << row;
+}
+
+// A search term wider than its field: the field shows its end, where the
+// caret is, and its start again once the caret goes home.
+TEST_F(ToolsInput, ALongSearchTermKeepsTheCaretInItsField) {
+    const std::string term(60, 'w');
+    bool scrolledToTheEnd = false;
+    ASSERT_TRUE(Session({
+        Act([](TDevTools&) { PushTyped("s"); }),
+        PanelOpen(2),
+        Act([&](TDevTools& tools) {
+            auto [x, y] = ScreenPoint(Widgets<TextBox>(tools).at(0));
+            PushClick(x, y);
+            PushTyped(term);
+        }),
+        WaitFor([&](TDevTools& tools) {
+            TextBox* field = Widgets<TextBox>(tools).at(0);
+            return field->GetText() == term && field->scrollLeft > 0;
+        }),
+        Act([&](TDevTools& tools) {
+            TextBox* field = Widgets<TextBox>(tools).at(0);
+            const int32_t caretX = field->MeasureRange(term.data(), term.data() + term.size()) - field->scrollLeft;
+            scrolledToTheEnd = caretX > 0 && float(caretX) < field->width;
+            PushTap(SDLK_HOME);
+        }),
+        WaitFor([](TDevTools& tools) { return Widgets<TextBox>(tools).at(0)->scrollLeft == 0; }),
+    })) << Log();
+    EXPECT_TRUE(scrolledToTheEnd);
 }
 
 // The wheel over the side buttons scrolls the side bar (the default window

@@ -231,7 +231,11 @@ TEST_F(ScriptEditorTest, ServiceCallsAndAnnotations) {
     Send(kEventText, 'c');
     EXPECT_EQ(calls, (std::vector<std::string>{"parse", "cursor", "complete 99"}));
     calls.clear();
+    // Enter comes as the window sends it: the key, which types nothing, then
+    // its carriage return.
     Send(kEventKeyDown, kKeyReturn);
+    EXPECT_EQ(editor->GetText(), "abc");
+    Send(kEventText, 13);
     EXPECT_EQ(editor->GetText(), "abc\n");
     EXPECT_EQ(calls.back(), "complete 13") << "Enter reaches the service as a carriage return";
     calls.clear();

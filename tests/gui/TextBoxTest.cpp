@@ -554,6 +554,46 @@ TEST_F(TextBoxTest, MouseClickDragAndDoubleClick) {
     EXPECT_FALSE(mouse(kEventWheelDown, 0, 0));
 }
 
+// A field outside a scroll pane, narrower than what is typed into it: the
+// text moves left so that the caret stays inside, a click hits what is drawn
+// under it, and Home brings the start back.
+TEST_F(TextBoxTest, AFieldKeepsItsCaretInViewWhenTheTextIsWiderThanIt) {
+    box->SetRect({0, 0, 120, 30});
+    root->focusedChild = box;
+    for (int i = 0; i < 40; ++i) Send(*box, Char(wchar_t('a' + i % 26)));
+    auto drawn = [&] {
+        painter.calls.clear();
+        box->blinkWatch.Restart();
+        box->Draw();
+        const std::vector<PaintCall> texts = painter.Of("text"), caret = painter.Of("rect");
+        EXPECT_EQ(texts.size(), 1u);
+        EXPECT_EQ(caret.size(), 1u);
+        return std::pair{texts.empty() ? 0.0f : texts[0].x, caret.empty() ? -1.0f : caret[0].x};
+    };
+    const auto [textX, caretX] = drawn();
+    EXPECT_LT(textX, 0.0f) << "40 characters of 8 pixels in a box of 120";
+    EXPECT_GT(caretX, 0.0f);
+    EXPECT_LT(caretX, 120.0f);
+    // Where the caret is drawn, a click puts it back at the end.
+    Event click(kEventLeftDown, nullptr);
+    click.x = int32_t(caretX) + 1;
+    click.y = 5;
+    box->DispatchEvent(click);
+    EXPECT_EQ(box->carets[0].caret, 40u);
+    Send(*box, Key(kKeyHome));
+    const auto [homeX, homeCaretX] = drawn();
+    EXPECT_EQ(homeCaretX - homeX, 0.0f) << "the caret before the first character";
+    EXPECT_GE(homeX, 0.0f);
+    // Without the focus the field shows its start.
+    Send(*box, Key(kKeyEnd));
+    drawn();
+    root->focusedChild = nullptr;
+    painter.calls.clear();
+    box->Draw();
+    ASSERT_EQ(painter.Of("text").size(), 1u);
+    EXPECT_EQ(painter.Of("text")[0].x, homeX);
+}
+
 TEST_F(TextBoxTest, DrawsLinesHintCaretAndSelection) {
     box->SetHintText("Search");
     box->Draw();

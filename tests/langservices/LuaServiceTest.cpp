@@ -354,6 +354,7 @@ TEST_F(LuaServiceTest, EnterIndentsLikeThePreviousLine) {
     for (const auto& [text, expected] : cases) {
         SetText(text);
         Key(kEventKeyDown, kKeyReturn);
+        Key(kEventText, 13);
         EXPECT_EQ(editor->GetText(), expected);
         EXPECT_EQ(editor->carets[0].caret, expected.size());
     }

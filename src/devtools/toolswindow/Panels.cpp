@@ -110,6 +110,20 @@ int32_t ListedSceneId = -1;
 int64_t LogReadOffset = 0;
 int32_t LogRefreshCounter = 0;
 
+// A text box lays out no more than kMaxDisplayLines lines, and a log view
+// must keep its newest line in view: past this many lines the oldest go,
+// down to kLogViewKeptLines, so that a busy log is not cut at every read.
+constexpr size_t kLogViewMaxLines = kMaxDisplayLines - 1000;
+constexpr size_t kLogViewKeptLines = kMaxDisplayLines * 9 / 10;
+
+void KeepNewestLogLines(std::string& text) {
+    size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+    if (lines <= kLogViewMaxLines) return;
+    size_t cut = 0;
+    for (; lines > kLogViewKeptLines; --lines) cut = text.find('\n', cut) + 1;
+    text.erase(0, cut);
+}
+
 // Appends what the log gained since the last read to the view.
 void ReadLogInto(TextBox& view) {
     TMutexLocker lock(LogMutex());
@@ -130,7 +144,9 @@ void ReadLogInto(TextBox& view) {
     LogReadOffset = end;
     const size_t zero = bytes.find('\0');
     if (zero != std::string::npos) bytes.resize(zero);
-    view.SetText(view.GetText() + bytes);
+    std::string text = view.GetText() + bytes;
+    KeepNewestLogLines(text);
+    view.SetText(text);
     view.Relayout();
     if (!view.displayLines.empty()) view.CenterLine(int32_t(view.displayLines.size()) - 1);
 }

@@ -582,7 +582,9 @@ void TPlayer::EndFromWatchdog(const std::wstring& line) {
     // last): the line goes at its end all the same.
     if (fLogClosed && !fKeptLogPath.empty())
         if (FILE* file = std::fopen(MakeOSPath(fKeptLogPath).c_str(), "a")) SetLogFile(new FILE*(file));
-    if (LogLevel >= 0) LogMessage(0, L"%s", line.c_str());
+    // The main thread may be stuck holding the link's lock (a debugger's
+    // evaluation that never returns): the line must not wait for it.
+    if (LogLevel >= 0) LogMessageWithoutWaiting(0, line);
     if (fVolumesWritten || fKeptConfigPath.empty()) return;
     WriteConfigVolumes(fKeptConfigPath, fKeptVolumes);
     fVolumesWritten = true;

@@ -290,21 +290,15 @@ void ScriptEditor::Zoom() {
 bool ScriptEditor::DispatchEvent(Event& event) {
     if (eventFilter && !eventFilter(event)) return false;
     if (keyHook && event.IsKey() && !keyHook(event)) return true;
-    // Enter arrives as a key; the editor types it as a carriage return so
-    // that the service sees it like any other typed character.
-    Event typed = event;
-    const bool enter = (event.kind == kEventKeyDown || event.kind == kEventKeyDown2) &&
-                       (event.key == kKeyReturn || event.key == kKeyPadEnter) && !event.control && !event.alt;
-    if (enter) {
-        typed.kind = kEventText;
-        typed.key = 13;
-    }
+    // Enter reaches the editor twice: as its key, which types nothing, and as
+    // the carriage return that the window sends after it, which the box types
+    // as one line break and the service sees like any other typed character.
     const CaretState before = carets[0];
-    TextBox::DispatchEvent(typed);
+    TextBox::DispatchEvent(event);
     const CaretState& after = carets[0];
     const bool moved = before.caret != after.caret || before.selectionStart != after.selectionStart ||
                        before.selectionEnd != after.selectionEnd;
-    switch (typed.kind) {
+    switch (event.kind) {
     case kEventKeyDown:
     case kEventKeyDown2:
         // The key down of a letter comes before its text: telling the
@@ -337,7 +331,7 @@ bool ScriptEditor::DispatchEvent(Event& event) {
         break;
     case kEventText:
         NotifyCursor();
-        if (langService) langService->Autocomplete(typed.key);
+        if (langService) langService->Autocomplete(event.key);
         break;
     default: break;
     }

@@ -267,7 +267,27 @@ uint64_t TextBox::PositionAt(int32_t px, int32_t py) {
     ContentOrigin(ox, oy);
     const int32_t below = std::max(0, py - scrollY - int32_t(oy));
     const size_t index = std::min(size_t(below / LineHeightPixels()), displayLines.size() - 1);
-    return OffsetAtX(displayLines[index], px - textLeft - int32_t(ox));
+    return OffsetAtX(displayLines[index], px + scrollLeft - textLeft - int32_t(ox));
+}
+
+void TextBox::FollowCaretAcross(bool focused) {
+    // A pane scrolls its own content; wrapped text always fits.
+    if (!focused || wrap || GetScroller() || displayLines.empty()) {
+        scrollLeft = 0;
+        return;
+    }
+    const DisplayLine& line = displayLines[VisualLineOfPosition(carets[0].caret)];
+    const uint64_t end = std::min<uint64_t>(line.start + line.length, text.size());
+    const uint64_t caret = std::clamp<uint64_t>(carets[0].caret, line.start, end);
+    const int32_t caretX = MeasureRange(text.data() + line.start, text.data() + caret);
+    // Room for the caret's own pixel at the right edge.
+    const int32_t available = int32_t(width - paddingLeft - float(textLeft) - paddingRight) - 2;
+    if (available <= 0) return;
+    if (caretX - scrollLeft > available) scrollLeft = caretX - available;
+    if (caretX < scrollLeft) scrollLeft = caretX;
+    // Text erased at the end pulls the view back, so no room stays empty.
+    const int32_t lineWidth = MeasureRange(text.data() + line.start, text.data() + end);
+    scrollLeft = std::max(0, std::min(scrollLeft, lineWidth - available));
 }
 
 void TextBox::EnsureLineVisible(int32_t line) {
@@ -379,7 +399,8 @@ void TextBox::Draw() {
     const int32_t h = LineHeightPixels();
     float ox, oy;
     ContentOrigin(ox, oy);
-    const float left = GuiDrawOrigin.x + paddingLeft + float(textLeft);
+    FollowCaretAcross(focused);
+    const float left = GuiDrawOrigin.x + paddingLeft + float(textLeft - scrollLeft);
     const float top = GuiDrawOrigin.y + paddingTop + float(scrollY) + 2;
     for (size_t i = 0; i < displayLines.size() && font; ++i) {
         const float y = top + float(i) * float(h);
@@ -394,7 +415,7 @@ void TextBox::Draw() {
         painter.DrawText(*font, left, GuiDrawOrigin.y + paddingTop, hintText.c_str(), 1.0f);
 
     if (focused)
-        DrawCaretsAndSelection(GuiDrawOrigin.x + ox + float(textLeft), GuiDrawOrigin.y + oy + float(scrollY),
+        DrawCaretsAndSelection(GuiDrawOrigin.x + ox + float(textLeft - scrollLeft), GuiDrawOrigin.y + oy + float(scrollY),
                                selectionColour);
     CallEach(afterDrawHooks);
     if (BaseContainer* root = GetRoot()) root->PopClipRect();

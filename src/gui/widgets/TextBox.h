@@ -117,6 +117,9 @@ public:
     std::string text;
     std::string hintText;
     int32_t textLeft = 0;
+    // Pixels the text is shifted left while the box has the focus, so that a
+    // box outside a scroll pane (a search field) keeps its caret in view.
+    int32_t scrollLeft = 0;
     // Copied from the "selection" style whenever the box's style is applied;
     // these stand while the style sets neither.
     ItemStyle selectionStyle{"selection"};
@@ -153,6 +156,7 @@ protected:
     void ContentOrigin(float& ox, float& oy) const;
     // The carets (blinking) and the selections, lines starting at baseY.
     void DrawCaretsAndSelection(float baseX, float baseY, uint32_t caretColour);
+    void FollowCaretAcross(bool focused);
     void ApplySelectionStyle();
     // Byte offset in [start, start + length) under x pixels from the line's
     // left edge; past the last character the end of the line's text.
