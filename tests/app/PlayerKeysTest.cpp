@@ -1,5 +1,7 @@
-// Keys a player holds down on a real X keyboard (Xvfb, whose keys repeat
-// while held): the game acts on the press, not on every repeat.
+// Keys a player holds down and a mouse wheel turned on a real X screen
+// (Xvfb, whose keys repeat while held): the game acts on the press, not on
+// every repeat, and the wheel scrolls the dialog options to their end and
+// no further.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +41,54 @@ TEST(PlayerKeys, AHeldKeyActsOnce) {
     EXPECT_EQ(CountOf(log, "Saved the game into"), 1u) << log;
     // The full-screen window covers the whole 800x600 screen.
     EXPECT_NE(ReadBytes(windows).find("800x600+0+0"), std::string::npos) << ReadBytes(windows);
+}
+
+// Near-white pixels (the dialog options' text) in the demo's dialog area,
+// (20, 272) to (600, 350) of the game in its window at (80, 120).
+int OptionTextPixels(const Screenshot& shot) {
+    int count = 0;
+    for (int y = 392; y < 470; ++y)
+        for (int x = 100; x < 680; ++x) count += Near(shot.At(x, y), 0xF0F0E8);
+    return count;
+}
+
+// Wren's four options show three at a time; the wheel turned down six times
+// shows the last three, where the steps after the end used to scroll every
+// line out of the area and left the panel empty.
+TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
+    XScreenHome screen;
+    const std::string script = screen.home.OS("wheel.sh");
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+                           // Near-white pixels of the dialog area, as the test counts them.
+                           "text() {\n"
+                           "  pamcut -left 100 -top 392 -width 580 -height 78 \"$1\" 2>/dev/null | tail -c 135720 |\n"
+                           "    od -An -tu1 -v | awk '{ for (i = 1; i <= NF; i++) v[n++] = $i }\n"
+                           "      END { for (p = 0; p + 2 < n; p += 3) c += v[p] > 227 && v[p+1] > 227 && v[p+2] > 219; print c + 0 }'\n"
+                           "}\n"
+                           // A click on Wren (game 580, 290) until her options show; the
+                           // mouse then rests in the area beside the lines.
+                           "i=0\n"
+                           "while :; do\n"
+                           "  xdotool mousemove 660 410 click 1; sleep 1; xdotool mousemove 580 420; sleep 0.5\n"
+                           "  shoot \"$3\"; [ \"$(text \"$3\")\" -gt 200 ] && break\n"
+                           "  i=$((i + 1)); [ $i -gt 30 ] && break\n"
+                           "done\n"
+                           "for k in 1 2 3 4 5 6; do xdotool click 5; sleep 0.2; done\n"
+                           "sleep 1\n"
+                           "shoot \"$4\"\n"
+                           "kill -TERM $pid; wait $pid\n");
+    const std::string before = screen.home.OS("before.ppm"), after = screen.home.OS("after.ppm");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
+                                demo + "' '" + before + "' '" + after + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Screenshot shown, scrolled;
+    ASSERT_TRUE(shown.Read(ReadBytes(before)));
+    ASSERT_TRUE(scrolled.Read(ReadBytes(after)));
+    ASSERT_GT(OptionTextPixels(shown), 200) << "the dialog did not show";
+    // Three lines stay in view: about as much text as before the wheel.
+    EXPECT_GT(OptionTextPixels(scrolled), OptionTextPixels(shown) / 2);
 }
 
 }  // namespace
