@@ -1,8 +1,10 @@
-// Keys a player holds down and a mouse wheel turned on a real X screen
-// (Xvfb, whose keys repeat while held): the game acts on the press, not on
-// every repeat, and the wheel scrolls the dialog options to their end and
-// no further.
+// What a careless player does on a real X screen (Xvfb, whose keys repeat
+// while held): keys held down act on the press, not on every repeat; the
+// wheel scrolls the dialog options to their end and no further; a window
+// destroyed under the game by another program ends it as closing it does.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -89,6 +91,30 @@ TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
     ASSERT_GT(OptionTextPixels(shown), 200) << "the dialog did not show";
     // Three lines stay in view: about as much text as before the wheel.
     EXPECT_GT(OptionTextPixels(scrolled), OptionTextPixels(shown) / 2);
+}
+
+// xdotool's windowclose destroys the window itself, as a tool or a careless
+// window manager may: the X errors that follow are logged and the game ends
+// normally (exit code 0, settings written), where the X library's own error
+// handler ended the process with exit code 1 and a crash report.
+TEST(PlayerWindowDestroyed, TheGameEndsAsWhenItsWindowIsClosed) {
+    XScreenHome screen;
+    const std::string script = screen.home.OS("destroy.sh");
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "sleep 1\n"
+                           "xdotool windowclose $(xdotool search --pid $pid | head -1)\n"
+                           "wait $pid; echo $? > \"$3\"\n");
+    const std::string status = screen.home.OS("status.txt");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" +
+                                QM_PLAYER_PATH + "' '" + demo + "' '" + status + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = screen.Log();
+    EXPECT_EQ(ReadBytes(status), "0\n") << log;
+    EXPECT_NE(log.find("X error: BadWindow"), std::string::npos) << log;
+    EXPECT_NE(log.find("The game ends after"), std::string::npos) << log;
+    EXPECT_NE(ReadBytes(screen.home.OS("Quillmoran/Demo/config.ini")).find("MusicVolume = "), std::string::npos);
+    EXPECT_EQ(access(screen.home.OS("Quillmoran/Demo/qmplayer.dmp").c_str(), F_OK), -1) << log;
 }
 
 }  // namespace
