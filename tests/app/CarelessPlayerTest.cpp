@@ -35,10 +35,7 @@ TEST(PlayerKeys, AHeldKeyActsOnce) {
                            "xwininfo -root -tree | grep '\"Demo\"' > \"$3\"\n"
                            "kill -TERM $pid; wait $pid\n");
     const std::string windows = screen.home.OS("windows.txt");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                                demo + "' '" + windows + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RunOnXScreen(script, {windows}));
     const std::string log = screen.Log();
     EXPECT_EQ(CountOf(log, "Saved the game into"), 1u) << log;
     // The full-screen window covers the whole 800x600 screen.
@@ -81,10 +78,7 @@ TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
                            "shoot \"$4\"\n"
                            "kill -TERM $pid; wait $pid\n");
     const std::string before = screen.home.OS("before.ppm"), after = screen.home.OS("after.ppm");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                                demo + "' '" + before + "' '" + after + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RunOnXScreen(script, {before, after}));
     Screenshot shown, scrolled;
     ASSERT_TRUE(shown.Read(ReadBytes(before)));
     ASSERT_TRUE(scrolled.Read(ReadBytes(after)));
@@ -103,12 +97,11 @@ TEST(PlayerWindowDestroyed, TheGameEndsAsWhenItsWindowIsClosed) {
     WriteBytes(script, std::string(kStartPlayerAndWait) +
                            "sleep 1\n"
                            "xdotool windowclose $(xdotool search --pid $pid | head -1)\n"
-                           "wait $pid; echo $? > \"$3\"\n");
+                           // A player that does not end is killed a minute later.
+                           "( sleep 60; kill -KILL $pid ) & guard=$!\n"
+                           "wait $pid; echo $? > \"$3\"; kill $guard\n");
     const std::string status = screen.home.OS("status.txt");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" +
-                                QM_PLAYER_PATH + "' '" + demo + "' '" + status + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RunOnXScreen(script, {status}));
     const std::string log = screen.Log();
     EXPECT_EQ(ReadBytes(status), "0\n") << log;
     EXPECT_NE(log.find("X error: BadWindow"), std::string::npos) << log;

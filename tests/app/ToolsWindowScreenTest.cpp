@@ -79,10 +79,7 @@ TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
                            "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
                            "done\n"
                            "kill -TERM $pid; wait $pid\n");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                                demo + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RunOnXScreen(script));
     const std::string log = screen.Log();
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
 }
