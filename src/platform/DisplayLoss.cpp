@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+
+#include "base/Log.h"
 
 namespace {
 
@@ -21,7 +24,35 @@ int OnConnectionLost(Display*) {
     _exit(1);
 }
 
+std::atomic<TWindowLostHandler> gWindowLost{nullptr};
+std::atomic<bool> gWindowLostCalled{false};
+std::atomic<int> gProtocolErrors{0};
+constexpr int kLoggedProtocolErrors = 5;
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+    if (gProtocolErrors.fetch_add(1) < kLoggedProtocolErrors && LogLevel >= 0) {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof(text) - 1);
+        char line[384] = {};
+        std::snprintf(line, sizeof(line), "%s (request %d.%d, resource 0x%lx)", text, int(error->request_code),
+                      int(error->minor_code), static_cast<unsigned long>(error->resourceid));
+        LogMessageUTF8Arg(0, L"X error: %s", line);
+    }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        TWindowLostHandler handler = gWindowLost.load();
+        if (handler && !gWindowLostCalled.exchange(true)) handler();
+    }
+    return 0;
+}
+
 }  // namespace
+
+void SetWindowLostHandler(TWindowLostHandler handler) {
+    gWindowLost = handler;
+    gWindowLostCalled = false;
+    gProtocolErrors = 0;
+    XSetErrorHandler(handler ? &OnProtocolError : nullptr);
+}
 
 void SetDisplayLostHandler(TDisplayLostHandler handler) {
     gHandler = handler;

@@ -10,3 +10,15 @@
 // Null restores the X library's own behaviour and SIGPIPE's.
 using TDisplayLostHandler = void (*)();
 void SetDisplayLostHandler(TDisplayLostHandler handler);
+
+// A window of the program destroyed under it by another client (a tool, a
+// window manager that forgets to ask): the X library's own handler of the
+// protocol errors that follow prints them and ends the process (exit code 1,
+// the settings unwritten, and the static destructors that run then crash).
+// While a handler is set, every protocol error is logged (the first few) and
+// the program goes on; a request that names a window or drawable that is no
+// more (BadWindow, BadDrawable) calls the handler once, on the thread of the
+// X call, inside the X library: it may only note that the game should end.
+// Null restores the X library's own behaviour.
+using TWindowLostHandler = void (*)();
+void SetWindowLostHandler(TWindowLostHandler handler);

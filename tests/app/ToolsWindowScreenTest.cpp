@@ -13,30 +13,31 @@
 namespace {
 
 // Runs a script that starts with kStartPlayerAndWait, with the player and the
-// demo, on an X screen of its own.
-int RunOnXScreen(const XScreenHome& screen, const std::string& name, const std::string& body) {
+// demo, on an X screen of its own; 0 when it ended well.
+int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body) {
     const std::string script = screen.home.OS(name);
     WriteBytes(script, std::string(kStartPlayerAndWait) + body);
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                                demo + "' >/dev/null 2>&1";
-    return std::system(command.c_str());
+    return RunOnXScreen(script) ? 0 : 1;
 }
 
 // Opens the Lua Execute panel over the running demo, types the shell word
 // typed there, presses Return and waits until the log shows logged.
 int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged) {
-    return RunOnXScreen(screen, "type.sh",
-                        "sleep 1\n"
-                        "xdotool mousemove 400 300; sleep 0.3\n"
-                        "xdotool key Tab; sleep 1\n"
-                        "xdotool type e; sleep 1\n"
-                        "xdotool type --delay 30 " + typed + "; xdotool key Return\n"
-                        "i=0\n"
-                        "while ! grep -q '" + logged + "' \"$log\"; do\n"
-                        "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                        "done\n"
-                        "kill -TERM $pid; wait $pid\n");
+    return RunPlayerScript(screen, "type.sh",
+                           "sleep 1\n"
+                           "xdotool mousemove 400 300; sleep 0.3\n"
+                           "xdotool key Tab; sleep 1\n"
+                           "xdotool type e; sleep 1\n"
+                           "xdotool type --delay 30 " +
+                               typed +
+                               "; xdotool key Return\n"
+                               "i=0\n"
+                               "while ! grep -q '" +
+                               logged +
+                               "' \"$log\"; do\n"
+                               "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                               "done\n"
+                               "kill -TERM $pid; wait $pid\n");
 }
 
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {

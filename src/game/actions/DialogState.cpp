@@ -278,6 +278,10 @@ void TDialogState::BuildDialogOptionList(const TQulObjRef& dialog) {
 void TDialogState::UpdateScrollFlags() {
     fScrollUpPossible = fScrollPosition > 0;
     fScrollDownPossible = !fLines.empty() && fLines.back().rect.y + fLines.back().rect.height > fArea.y + fArea.height;
+    // An arrow that can scroll no further is hovered no longer: the next
+    // click or wheel step would scroll on until every line left the area.
+    fScrollUpHovered = fScrollUpHovered && fScrollUpPossible;
+    fScrollDownHovered = fScrollDownHovered && fScrollDownPossible;
 }
 
 bool TDialogState::LineInsideArea(const TLine& line) const {
@@ -335,9 +339,15 @@ void TDialogState::OnMouseMove(TPoint point) {
 void TDialogState::OnWheel(int32_t kind) {
     const int64_t now = Now();
     if (fLastWheel >= 0 && now - fLastWheel < kWheelGapMs) return;
+    // The wheel hovers its arrow for its own step only; afterwards the
+    // arrows are hovered where the mouse is, so that a click on an option
+    // after a wheel step chooses it instead of scrolling on.
+    const bool upHovered = fScrollUpHovered, downHovered = fScrollDownHovered;
     if (kind == kWheelUp && fScrollUpPossible) fScrollUpHovered = true;
     if (kind == kWheelDown && fScrollDownPossible) fScrollDownHovered = true;
     if (fScrollUpHovered || fScrollDownHovered) SelectDialogOption();
+    fScrollUpHovered = upHovered && fScrollUpPossible;
+    fScrollDownHovered = downHovered && fScrollDownPossible;
     fLastWheel = now;
 }
 

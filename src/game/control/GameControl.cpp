@@ -642,10 +642,11 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT: HandleWindowEvent(event); break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
-            if (fDrawing) fDrawing->ToggleFullscreen();
+            // Held down, the keys repeat: the window changes once per press.
+            if (fDrawing && event.key.repeat == 0) fDrawing->ToggleFullscreen();
             break;
         }
-        KeyEventHandler(kKeyDown, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
+        KeyEventHandler(kKeyDown, std::wstring(), event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
         break;
     case SDL_KEYUP: KeyEventHandler(kKeyUp, std::wstring(), event.key.keysym.sym, event.key.keysym.mod); break;
     case SDL_TEXTINPUT: {
@@ -805,7 +806,8 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
     HandleGameClick(*this, kind, position);
 }
 
-bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
+bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers,
+                                   bool repeated) {
     if (fHooks.console && fHooks.console(kind, text, key, modifiers)) return true;
     TellGameBehavioursOfKey(kind, text, key, modifiers);
     if (fLua != nullptr) {
@@ -814,7 +816,7 @@ bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32
     }
     if (kind == kKeyUp && key == SDLK_ESCAPE) {
         SkipCutscene(*this);
-    } else if (kind == kKeyDown) {
+    } else if (kind == kKeyDown && !repeated) {
         HandleGameKey(*this, key);
     }
     return false;

@@ -302,8 +302,11 @@ public:
     // The road of a key, text or controller event: the console, the Lua
     // "keyEvent" handlers, then the engine (Escape released skips a cutscene,
     // a key down starts the action bound to the key). True when something
-    // before the engine took it.
-    bool KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers);
+    // before the engine took it. A key held down repeats its key downs:
+    // those still reach the console and the scripts, but the engine acts on
+    // the first press alone, so a held quick save key saves once.
+    bool KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers,
+                         bool repeated = false);
 
     // ---- script handlers
     const TScriptHandlers& GetHandlers() const { return fHandlers; }

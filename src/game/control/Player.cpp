@@ -230,6 +230,9 @@ int TPlayer::Run(int argc, char** argv) {
     SetDisplayLostHandler([] {
         if (gPlayer) gPlayer->EndWithoutDisplay();
     });
+    // The window destroyed under the game by another client ends it as
+    // closing the window does.
+    SetWindowLostHandler([] { TQuitWatchdog::RequestQuit(); });
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -637,6 +640,9 @@ void TPlayer::Shutdown(bool normalExit) {
         SetDisplayLostHandler(nullptr);
         SDL_StopTextInput();
         SDL_Quit();
+        // After SDL closed the display: the errors of the last requests on a
+        // window that was gone arrive as it does.
+        SetWindowLostHandler(nullptr);
         fSdlStarted = false;
     }
     fInstance.reset();

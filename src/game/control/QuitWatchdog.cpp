@@ -70,6 +70,10 @@ void TQuitWatchdog::Start(std::function<void(const std::wstring& line)> endGame)
     gThread = std::thread([this] { Watch(); });
 }
 
+void TQuitWatchdog::RequestQuit() {
+    if (gRunning) OnQuitSignal(SIGTERM);
+}
+
 void TQuitWatchdog::SetSeconds(double seconds) { gSeconds.store(seconds); }
 
 void TQuitWatchdog::SetEventsReady(bool ready) {

@@ -43,6 +43,9 @@ public:
     // The program ends by itself: the watch stops and the signals go back
     // to their defaults.
     void Stop();
+    // A quit request from where SDL's queue may not be touched (inside an X
+    // library call): taken as SIGTERM is. Nothing while the watch is off.
+    static void RequestQuit();
 
 private:
     void Watch();

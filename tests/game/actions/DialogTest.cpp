@@ -277,11 +277,18 @@ TEST_F(Dialogs, TheWheelScrollsLineByLineAndTheMouseHighlightsVisibleLines) {
     state.OnWheel(13);
     EXPECT_EQ(state.GetDialogScrollPosition(), 2);
     EXPECT_FALSE(state.CanScrollDown());
+    // At the end of the list further steps scroll no lines out of the area.
+    for (now = 40; now <= 100; now += 20) state.OnWheel(13);
+    EXPECT_EQ(state.GetDialogScrollPosition(), 2);
+    EXPECT_EQ(state.GetLineRect(3).y, 125);
     state.OnMouseMove({20, 130});
     EXPECT_EQ(state.GetDialogActiveOption(), 3);
-    now = 40;
+    now = 140;
     state.OnWheel(12);
     EXPECT_EQ(state.GetDialogScrollPosition(), 1);
+    // The wheel leaves no arrow hovered behind: a click now would choose.
+    EXPECT_FALSE(state.IsScrollUpHovered());
+    EXPECT_FALSE(state.IsScrollDownHovered());
 
     // A script's choice stays while the mouse is off the options, and
     // scrolls the option into view.
