@@ -25,9 +25,8 @@ void BM_HandlerFailingNearTheTop(benchmark::State& state) {
 }
 
 void BM_HandlerOverflowingTheStack(benchmark::State& state) {
-    RunFailingHandler(state,
-                      "local function deeper(n) return 1 + deeper(n + 1) end\n"
-                      "function onFrame() local r = deeper(1) return r end");
+    RunFailingHandler(state, "local function deeper(n) return 1 + deeper(n + 1) end\n"
+                             "function onFrame() local r = deeper(1) return r end");
 }
 
 }  // namespace
