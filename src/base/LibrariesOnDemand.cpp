@@ -44,10 +44,10 @@ enum TLibrary : int {
 };
 
 // The shared objects the build was made against (FFmpeg 5.1, Assimp 5.2, Debian 12).
-constexpr const char* kLibraryNames[kLibraryCount] = {
-    "libavutil.so.57", "libavcodec.so.59", "libavformat.so.59", "libswscale.so.6",     "libswresample.so.4",
-    "libcurl.so.4",    "librsvg-2.so.2",   "libcairo.so.2",     "libgobject-2.0.so.0", "libglib-2.0.so.0",
-    "libassimp.so.5",  "libharfbuzz.so.0"};
+constexpr const char* kLibraryNames[kLibraryCount] = {"libavutil.so.57",  "libavcodec.so.59",   "libavformat.so.59",
+                                                      "libswscale.so.6",  "libswresample.so.4", "libcurl.so.4",
+                                                      "librsvg-2.so.2",   "libcairo.so.2",      "libgobject-2.0.so.0",
+                                                      "libglib-2.0.so.0", "libassimp.so.5",     "libharfbuzz.so.0"};
 
 std::atomic<void*> gLibraries[kLibraryCount];
 

@@ -63,7 +63,8 @@ TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
                            "text() {\n"
                            "  pamcut -left 100 -top 392 -width 580 -height 78 \"$1\" 2>/dev/null | tail -c 135720 |\n"
                            "    od -An -tu1 -v | awk '{ for (i = 1; i <= NF; i++) v[n++] = $i }\n"
-                           "      END { for (p = 0; p + 2 < n; p += 3) c += v[p] > 227 && v[p+1] > 227 && v[p+2] > 219; print c + 0 }'\n"
+                           "      END { for (p = 0; p + 2 < n; p += 3) c += v[p] > 227 && v[p+1] > 227 && v[p+2] > "
+                           "219; print c + 0 }'\n"
                            "}\n"
                            // A click on Wren (game 580, 290) until her options show; the
                            // mouse then rests in the area beside the lines.
@@ -94,12 +95,11 @@ TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
 TEST(PlayerWindowDestroyed, TheGameEndsAsWhenItsWindowIsClosed) {
     XScreenHome screen;
     const std::string script = screen.home.OS("destroy.sh");
-    WriteBytes(script, std::string(kStartPlayerAndWait) +
-                           "sleep 1\n"
-                           "xdotool windowclose $(xdotool search --pid $pid | head -1)\n"
-                           // A player that does not end is killed a minute later.
-                           "( sleep 60; kill -KILL $pid ) & guard=$!\n"
-                           "wait $pid; echo $? > \"$3\"; kill $guard\n");
+    WriteBytes(script, std::string(kStartPlayerAndWait) + "sleep 1\n"
+                                                          "xdotool windowclose $(xdotool search --pid $pid | head -1)\n"
+                                                          // A player that does not end is killed a minute later.
+                                                          "( sleep 60; kill -KILL $pid ) & guard=$!\n"
+                                                          "wait $pid; echo $? > \"$3\"; kill $guard\n");
     const std::string status = screen.home.OS("status.txt");
     ASSERT_TRUE(RunOnXScreen(script, {status}));
     const std::string log = screen.Log();

@@ -305,8 +305,7 @@ public:
     // before the engine took it. A key held down repeats its key downs:
     // those still reach the console and the scripts, but the engine acts on
     // the first press alone, so a held quick save key saves once.
-    bool KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers,
-                         bool repeated = false);
+    bool KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers, bool repeated = false);
 
     // ---- script handlers
     const TScriptHandlers& GetHandlers() const { return fHandlers; }

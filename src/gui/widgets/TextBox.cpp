@@ -415,8 +415,8 @@ void TextBox::Draw() {
         painter.DrawText(*font, left, GuiDrawOrigin.y + paddingTop, hintText.c_str(), 1.0f);
 
     if (focused)
-        DrawCaretsAndSelection(GuiDrawOrigin.x + ox + float(textLeft - scrollLeft), GuiDrawOrigin.y + oy + float(scrollY),
-                               selectionColour);
+        DrawCaretsAndSelection(GuiDrawOrigin.x + ox + float(textLeft - scrollLeft),
+                               GuiDrawOrigin.y + oy + float(scrollY), selectionColour);
     CallEach(afterDrawHooks);
     if (BaseContainer* root = GetRoot()) root->PopClipRect();
 }
