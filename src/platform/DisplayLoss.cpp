@@ -54,6 +54,10 @@ void SetWindowLostHandler(TWindowLostHandler handler) {
     XSetErrorHandler(handler ? &OnProtocolError : nullptr);
 }
 
+void SettleProtocolErrors(void* display) {
+    if (display && gWindowLost.load()) XSync(static_cast<Display*>(display), False);
+}
+
 void SetDisplayLostHandler(TDisplayLostHandler handler) {
     gHandler = handler;
     // A write to a server that has just gone raises SIGPIPE, which would end

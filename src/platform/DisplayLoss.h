@@ -22,3 +22,9 @@ void SetDisplayLostHandler(TDisplayLostHandler handler);
 // Null restores the X library's own behaviour.
 using TWindowLostHandler = void (*)();
 void SetWindowLostHandler(TWindowLostHandler handler);
+// Waits for the answers to every request sent on display so far, so that the
+// errors of requests on a window that is gone reach the handler set above.
+// SDL gives the X library's own handler back just before it closes the
+// display, and an error that arrived only then ended the process through it.
+// Does nothing without a handler or a display.
+void SettleProtocolErrors(void* display);

@@ -632,7 +632,11 @@ void TPlayer::Shutdown(bool normalExit) {
     SetSavegameThumbnailWriter(nullptr);
     fRenderer.reset();
     fWatchdog.WatchWindow(nullptr);
+    void* display = TQuitWatchdog::X11DisplayOf(fWindow.GetWindow());
     fWindow.Destroy();
+    // The window's destruction fails when another client destroyed it first:
+    // its error must arrive while the game's own handler takes it.
+    SettleProtocolErrors(display);
     fHeapWarmup.Wait();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {

@@ -81,6 +81,14 @@ void TQuitWatchdog::SetEventsReady(bool ready) {
     gEventsReady = ready;
 }
 
+void* TQuitWatchdog::X11DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.display;
+    return nullptr;
+}
+
 void TQuitWatchdog::WatchWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -40,6 +40,9 @@ public:
     // thread reads no events: the watchdog takes it as a quit request (on
     // X displays). Null: no window (before it is destroyed). Main thread.
     void WatchWindow(SDL_Window* window);
+    // The X display of window, or null where it has none (another video
+    // driver, no window).
+    static void* X11DisplayOf(SDL_Window* window);
     // The program ends by itself: the watch stops and the signals go back
     // to their defaults.
     void Stop();
