@@ -81,18 +81,24 @@ void TQuitWatchdog::SetEventsReady(bool ready) {
     gEventsReady = ready;
 }
 
+namespace {
+
+// The window's X display and id; false where it has none.
+bool X11WindowOf(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
 void* TQuitWatchdog::X11DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-        return info.info.x11.display;
-    return nullptr;
+    return X11WindowOf(window, info) ? info.info.x11.display : nullptr;
 }
 
 void TQuitWatchdog::WatchWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    if (X11WindowOf(window, info))
         WatchWindowClose(info.info.x11.display, info.info.x11.window);
     else
         WatchWindowClose(nullptr, 0);
