@@ -66,7 +66,9 @@ TEST_F(DemoDialog, TheMouseLeadsThroughWrensDialogAndItsScrollArrows) {
     auto running = [](const char* name) { return [name] { return RunningDialog() == name; }; };
     auto always = [] { return true; };
     const std::vector<TDemoStep> steps = {
-        {"garden shown", [] { return GameControl->GetCurrentScene() != nullptr; },
+        // A click while the greeting stands would skip it, not reach Wren.
+        {"garden shown, greeted",
+         [] { return GameControl->GetCurrentScene() != nullptr && !GameControl->Texts().IsCurrentTextShown(); },
          [&] { background = MeanColour(lawn.x, lawn.y, 8, 8); }},
         {"click Wren", always, [&] { click(wren); }},
         {"release", always, [&] { release(wren); }},

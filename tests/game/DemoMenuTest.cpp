@@ -131,7 +131,9 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
          }},
         {"the menu again", menuShown, click(back)},
         {"back", always, release(back)},
-        {"the hall once more", [] { return QuillIn("Hall"); },
+        // The greeting the savegame kept goes on; a click while it stands
+        // would skip it rather than walk.
+        {"the hall once more", [] { return QuillIn("Hall") && !GameControl->Texts().IsCurrentTextShown(); },
          [&] {
              backInHall = true;
              click(doorway)();

@@ -794,16 +794,33 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
         else if (kind == kMouseWheelUp || kind == kMouseWheelDown)
             dialog.OnWheel(kind);
         // A click soon after the one that chose the last option comes as a
-        // double click: it chooses in the options shown since.
-        else if (kind == kMouseLeftUp || kind == kMouseLeftDoubleClick)
-            dialog.SelectDialogOption();
+        // double click: it chooses in the options shown since. An option or
+        // arrow under the mouse takes the click before a shown text does.
+        else if (kind == kMouseLeftUp || kind == kMouseLeftDoubleClick) {
+            const bool onOption =
+                dialog.HasActiveOption() || dialog.IsScrollUpHovered() || dialog.IsScrollDownHovered();
+            if (onOption || !TakeClickForText(kind)) dialog.SelectDialogOption();
+        }
         return;
     }
     // A move ends here: hit testing and the text panes have followed it in
     // SetMousePosition.
     if (kind == kMouseMove) return;
     if (OfferToTextPanes(kind, position)) return;
+    if (TakeClickForText(kind)) return;
     HandleGameClick(*this, kind, position);
+}
+
+bool TGameControl::TakeClickForText(int32_t kind) {
+    const bool left = kind == kMouseLeftDown || kind == kMouseLeftUp || kind == kMouseLeftDoubleClick ||
+                      kind == kMouseLeftHolding || kind == kMouseLeftHoldReleased;
+    if (!left || !fTexts->IsCurrentTextShown()) return false;
+    // The action that showed the text waits for it and its speaker talks: a
+    // walk or a command now would tear the scene apart, so the button is the
+    // text's until it ends, whether the game's rules let this click skip it
+    // or not. The release skips, as a click runs a command on the release.
+    if (kind != kMouseLeftDown && kind != kMouseLeftHolding) fTexts->SkipText(false);
+    return true;
 }
 
 bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers,

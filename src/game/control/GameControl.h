@@ -453,6 +453,10 @@ private:
     void RunTimed(const char* name, int32_t category, const std::function<void()>& work);
     void DeliverEngineEvents();
     void OfferClick(int32_t kind, TPoint position);
+    // While the text the game waits for is shown the left button's clicks
+    // are its own: the releases skip it (not forced). True when the click
+    // was the text's.
+    bool TakeClickForText(int32_t kind);
     void HandleWindowEvent(const SDL_Event& event);
     void OnFocusLost();
     void OnFocusGained();

@@ -157,13 +157,34 @@ void TTextRuntime::Draw() {
     for (TGText* text : texts) TextRenderHook(*text, identity, 1.0f, false, TPoint{-1, -1}, -1);
 }
 
-void TTextRuntime::SkipText(bool forced) {
-    if (!fCurrent) return;
+bool TTextRuntime::SkipText(bool forced) {
+    if (!fCurrent || (!forced && !IsCurrentTextShown())) return false;
+    TGameControl* control = GetGameControl();
+    const uint32_t now = control ? control->GetClock().Now() : 0;
+    if (!forced) {
+        // A cutscene plays at its author's pace: the player skips it whole
+        // (Escape), its lines only when the game says so.
+        if (!fGameObject.GetLink(NameId::GameCutsceneAction).IsEmpty() &&
+            !fGameObject.GetBool(NameId::GameAlwaysAllowSkipText))
+            return false;
+        // A hasty double click must not take two lines at once.
+        const int32_t minDelay = fGameObject.GetInt(NameId::GameMinDelayBetweenTextSkips);
+        if (minDelay > 0 && fSkippedBefore && now - fLastSkipMs < static_cast<uint32_t>(minDelay)) return false;
+    }
+    fSkippedBefore = true;
+    fLastSkipMs = now;
     if (!forced && fGameObject.GetBool(NameId::GameSkipTextTransitionFirst) && fCurrent->CompleteTransitions()) {
-        if (TGameControl* control = GetGameControl()) control->QueueEngineEvent(L"TextTransitionSkipped", L"");
-        return;
+        if (control) control->QueueEngineEvent(L"TextTransitionSkipped", L"");
+        return true;
     }
     fCurrent->NextPart();
+    return true;
+}
+
+bool TTextRuntime::IsCurrentTextShown() const {
+    if (!fCurrent || !fCurrent->IsActive() || fCurrent->Suspended) return false;
+    // A speaker's line is seen only in the speaker's scene (not over a menu).
+    return !fCurrent->Owner || fCurrent->Owner->IsInCurrentScene();
 }
 
 TGText* TTextRuntime::GetCurrentText() const { return fCurrent.get(); }

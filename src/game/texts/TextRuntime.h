@@ -45,10 +45,17 @@ public:
     void Update(int32_t stepMs);
     // The current and speech texts, and object texts no entity carries.
     void Draw();
-    // Skips the current text's part. Unless forced, and when the game asks
-    // for it, running transitions are completed first: then the engine
-    // event "TextTransitionSkipped" is queued instead.
-    void SkipText(bool forced);
+    // Skips the current text's part. Unforced, the game's skip rules hold:
+    // while a cutscene runs only when the game always allows text skips, at
+    // most one skip per GameMinDelayBetweenTextSkips milliseconds, and, when
+    // the game asks for it, running transitions are completed first (the
+    // engine event "TextTransitionSkipped" is queued then instead of the
+    // skip). Forced, the part ends whatever the rules. True when the text
+    // was skipped or its transitions completed.
+    bool SkipText(bool forced);
+    // The text the game waits for is on: active, not suspended, and its
+    // speaker (when it has one) in the shown scene.
+    bool IsCurrentTextShown() const;
 
     TGText* GetCurrentText() const;
     size_t GetSpeechTextCount() const { return fSpeech.size(); }
@@ -98,6 +105,9 @@ private:
     std::vector<std::unique_ptr<THText>> fSpeech;
     std::vector<std::unique_ptr<THText>> fObjects;
     TQulObjRef fGameObject;
+    // When the last skip happened, on the game control's clock.
+    bool fSkippedBefore = false;
+    uint32_t fLastSkipMs = 0;
 };
 
 // The program's start: the texts follow the game set up and are rebuilt
