@@ -1,6 +1,7 @@
 // Dialog options: built from the dialog's parts for the hero, laid out in
 // his dialog area, scrolled, highlighted, chosen, and the dialog parts of
-// actions that show and stop them, run by the game control's runner.
+// actions that show and stop them, run by the game control's runner, and the
+// mouse's clicks on them while a line is shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -344,6 +345,42 @@ TEST_F(Dialogs, ChoosingSpeaksTheLineThenTheAnswerAndShowsTheDialogAgain) {
     Tick();
     EXPECT_EQ(RunningDialog(), talk);
     EXPECT_EQ(state.GetLineCount(), 2);
+}
+
+// An action opens the options and goes on to a line of the hero's that
+// waits for the player; the player clicks with the mouse.
+TEST_F(Dialogs, WhileALineIsShownAClickOnAnOptionChoosesItAndOneBesideThemSkipsTheLine) {
+    h.game.SetWindowSize(640, 360);
+    TQulObjRef hello = Option(talk, L"Hello");
+    Option(talk, L"Bye");
+    TQulObjRef opener = ActionOf({{StartDialog, talk}, {ShowText, Text(root, NameId::GameTexts, L"Hmm<p>Well")}});
+    TObjectList parts;
+    opener.GetLinkList(NameId::ActionActionParts, 1, parts);
+    parts[1].SetInt(NameId::ActionPartInt, 0);  // waits for the line
+    ASSERT_NE(h.game.Actions().StartAction(opener), nullptr);
+    h.RunFrames(1, 16);
+    ASSERT_EQ(RunningDialog(), talk);
+    auto shown = [this] {
+        TGText* text = h.game.Texts().GetCurrentText();
+        return text && text->IsActive() ? text->ActiveText.GetString(NameId::TextCurrentText) : L"-";
+    };
+    ASSERT_EQ(shown(), L"Hmm");
+    auto click = [this](TPoint at) {
+        h.clock.now += 1000;  // no double click
+        h.PushMotion(at.x, at.y);
+        h.PushButton(true, SDL_BUTTON_LEFT);
+        h.PushButton(false, SDL_BUTTON_LEFT);
+        h.RunFrames(4, 16);
+    };
+
+    click({400, 300});  // beside the options' area (10, 100, 200, 60)
+    EXPECT_EQ(shown(), L"Well");
+    EXPECT_EQ(RunningDialog(), talk);
+    EXPECT_FALSE(hello.GetBool(NameId::DialogPartUsed));
+
+    click({20, 105});  // on "Hello"
+    EXPECT_TRUE(hello.GetBool(NameId::DialogPartUsed));
+    EXPECT_TRUE(RunningDialog().IsEmpty());
 }
 
 TEST_F(Dialogs, AUsedUpDialogReturnsToTheDialogAbove) {

@@ -1,10 +1,12 @@
 // The interaction as the running game plays it: clicks and keys pushed
 // through the game control (the game's global click and key actions, the
 // command in use on what lies under the cursor, the buttons of an
-// interface), handing items over, following, turning before an action, and
-// the saved target of a command across a savegame.
+// interface), handing items over, following, turning before an action,
+// clicks that skip the line the game waits for, and the saved target of a
+// command across a savegame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@
 #include "game/scene/SceneTestSupport.h"
 #include "game/texts/Text.h"
 #include "game/texts/TextRuntime.h"
+#include "../texts/TextTestSupport.h"
+#include "game/texts/TextLanguages.h"
+#include "render/fonts/TextTags.h"
 
 namespace {
 
@@ -537,6 +542,141 @@ TEST_F(Cutscene, ActionsTheCutsceneCalledAreSkippedWithItAndAnEndAtTheLastPartFi
     EXPECT_EQ(v.GetInt(NameId::ValueInt), 11);
     EXPECT_FALSE(Running(scene));
     EXPECT_FALSE(Running(called));
+}
+
+// ---------------------------------------------------------------- skipping the shown text
+
+// The hero speaks lines that a running action waits for; the player clicks.
+class TextSkip : public Cutscene {
+protected:
+    texttest::TTestTextServices services;  // fixed fonts for the texts' layout
+
+    void SetUp() override {
+        Cutscene::SetUp();
+        h.game.Texts().AttachGame(game);
+        h.game.RegisterEngineEventHandler(L"onEngine");
+    }
+    void TearDown() override {
+        Cutscene::TearDown();
+        ResetTextLanguages();
+    }
+    TQulObjRef Line(const std::wstring& english) {
+        TQulObjRef text = Create(eTexts, root, NameId::GameTexts, english);
+        TTextList items(1);
+        items[0].text = TCountedString::FromWide(english);
+        items[0].languageId = root.GetLink(NameId::GameStandardLanguage).GetObjectKey().id;
+        text.SetTextList(NameId::TextTextLanguages, items);
+        return text;
+    }
+    // The hero says the text, the action waiting for it, then v counts 1;
+    // inside a cutscene when asked.
+    TQulObjRef Speech(const std::wstring& text, bool cutscene = false) {
+        std::vector<TPart> parts{{ShowText, 0, 0, Line(text)}, Add(1), Pause()};
+        if (cutscene) parts.insert(parts.begin(), TPart{BeginEndCutscene, 0});
+        TQulObjRef action = Parts(L"speech", parts);
+        EXPECT_NE(h.game.Actions().StartAction(action), nullptr);
+        h.RunFrames(1, 16);
+        return action;
+    }
+    // The part of the current text on show; "-" for none.
+    std::wstring Shown() {
+        TGText* text = h.game.Texts().GetCurrentText();
+        return text && text->IsActive() ? text->ActiveText.GetString(NameId::TextCurrentText) : L"-";
+    }
+    TPoint Destination() { return hero.GetPoint(NameId::CharacterDestination); }
+    size_t TransitionEvents() {
+        return size_t(std::count(h.lua.calls.begin(), h.lua.calls.end(), "engine onEngine TextTransitionSkipped "));
+    }
+    const TPoint floor{500, 320};
+};
+
+TEST_F(TextSkip, AClickEndsTheLineTheActionWaitsForAndGoesNoFurther) {
+    const TQulObjRef global = Action(root, NameId::GameActions, L"global", 0);
+    root.SetLink(NameId::GameLeftClickAction, global, false);
+    Speech(L"Hello<p>Over here");
+    ASSERT_EQ(Shown(), L"Hello");
+    // A part ended by "<p>" has no time limit: it waits for the player.
+    h.RunFrames(20, 250);
+    ASSERT_EQ(Shown(), L"Hello");
+    const TPoint standing = Destination();
+
+    Click(floor);
+    EXPECT_EQ(Shown(), L"Over here");
+    Click(floor);
+    EXPECT_EQ(Shown(), L"-");
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 1) << "the action went on after its line";
+    // Neither the game's click action nor a walk came of those clicks.
+    EXPECT_FALSE(Running(global));
+    EXPECT_EQ(Destination(), standing);
+    EXPECT_NE(character->GetWalkState(), kWalkWalking);
+
+    // With the line gone, clicks are the game's again.
+    Click(floor);
+    EXPECT_TRUE(Running(global));
+    EXPECT_EQ(character->GetWalkState(), kWalkWalking);
+}
+
+// Three clicks on the floor, about 1060 ms apart, while the hero says
+// "one" to "five" (each part waiting for a skip); then a forced skip, which
+// no rule holds back.
+TEST_F(TextSkip, TheGamesRulesDecideWhichClicksSkip) {
+    const struct {
+        const char* name;
+        int32_t minDelay;
+        bool alwaysAllow, cutscene;
+        std::vector<std::wstring> afterClicks;
+        std::wstring afterForced;
+    } cases[] = {
+        {"no delay", -1, false, false, {L"two", L"three", L"four"}, L"five"},
+        {"a delay the clicks keep", 900, false, false, {L"two", L"three", L"four"}, L"five"},
+        {"a delay longer than the time between the clicks", 1500, false, false, {L"two", L"two", L"three"}, L"four"},
+        {"a cutscene", -1, false, true, {L"one", L"one", L"one"}, L"two"},
+        {"a cutscene whose lines the game lets skip", -1, true, true, {L"two", L"three", L"four"}, L"five"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.SetInt(NameId::GameMinDelayBetweenTextSkips, c.minDelay);
+        root.SetBool(NameId::GameAlwaysAllowSkipText, c.alwaysAllow);
+        h.clock.now += 10000;  // well after the skips of the case before
+        const TQulObjRef speech = Speech(L"one<p>two<p>three<p>four<p>five<p>", c.cutscene);
+        ASSERT_EQ(Shown(), L"one");
+        const TPoint standing = Destination();
+        std::vector<std::wstring> seen;
+        for (int i = 0; i < 3; ++i) {
+            Click(floor);
+            seen.push_back(Shown());
+        }
+        EXPECT_EQ(seen, c.afterClicks);
+        // Whether or not a click skipped, none went on to walk.
+        EXPECT_EQ(Destination(), standing);
+        EXPECT_TRUE(h.game.Texts().SkipText(true));
+        EXPECT_EQ(Shown(), c.afterForced);
+
+        h.game.Texts().Clear();
+        h.game.Actions().ClearRunningActions();
+        root.ClearLink(NameId::GameCutsceneAction, false);
+    }
+}
+
+TEST_F(TextSkip, AClickFirstCompletesTheRunningTransitionsWhenTheGameAsks) {
+    root.SetBool(NameId::GameSkipTextTransitionFirst, true);
+    Speech(L"<t Fade lw s=0.1 d=2>abc</t><p>next");
+    TGText* text = h.game.Texts().GetCurrentText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->Tags.size(), 1u);
+    auto* fade = dynamic_cast<TransitionTag*>(text->Tags[0]);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_LT(fade->clock, fade->EndTime());
+    const TPoint standing = Destination();
+
+    Click(floor);
+    EXPECT_EQ(Shown(), L"abc");
+    EXPECT_GE(fade->clock, fade->EndTime());
+    EXPECT_EQ(TransitionEvents(), 1u);
+    Click(floor);
+    EXPECT_EQ(Shown(), L"next");
+    EXPECT_EQ(TransitionEvents(), 1u);
+    EXPECT_EQ(Destination(), standing);
 }
 
 // ---------------------------------------------------------------- the saved target across a savegame
