@@ -1,13 +1,17 @@
 // What a careless player does on a real X screen (Xvfb, whose keys repeat
 // while held): keys held down act on the press, not on every repeat; the
-// wheel scrolls the dialog options to their end and no further; a window
+// wheel scrolls the dialog options to their end and no further; clicks
+// while a line is spoken end the line instead of walking off; a window
 // destroyed under the game by another program ends it as closing it does.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScreenshotSupport.h"
 #include "base/FileTestSupport.h"
@@ -86,6 +90,115 @@ TEST(PlayerKeys, TheWheelStopsAtTheEndOfTheDialogOptions) {
     ASSERT_GT(OptionTextPixels(shown), 200) << "the dialog did not show";
     // Three lines stay in view: about as much text as before the wheel.
     EXPECT_GT(OptionTextPixels(scrolled), OptionTextPixels(shown) / 2);
+}
+
+// One line of the log's "seen" lines: what the text the game waits for
+// shows ("-" for none), Quill's x and whether dialog options are shown.
+struct TSeen {
+    std::string text;
+    int x = -1;
+    bool options = false;
+};
+
+// The demo's lines, as its main loop prints each change of them.
+std::vector<TSeen> SeenLines(const std::string& log) {
+    std::vector<TSeen> seen;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(": seen ");
+        const size_t x = line.rfind(" @");
+        if (at == std::string::npos || x == std::string::npos || x < at + 7) continue;
+        TSeen s;
+        s.text = line.substr(at + 7, x - at - 7);
+        s.x = std::atoi(line.c_str() + x + 2);
+        s.options = line.find(" options", x) != std::string::npos;
+        seen.push_back(s);
+    }
+    return seen;
+}
+
+size_t IndexOf(const std::vector<TSeen>& seen, const std::string& text, size_t from = 0) {
+    for (size_t i = from; i < seen.size(); ++i)
+        if (seen[i].text == text) return i;
+    return seen.size();
+}
+
+// The demo at a tenth of its text speed (a line stays half a minute), its
+// main loop printing each change of the line shown, of Quill's x and of the
+// dialog options. A click on the lawn ends Quill's greeting, then his remark
+// on the tree, without a step; then it walks him. In the conversation with
+// Wren, a click on the lawn ends "Who are you?" within seconds and Wren's
+// answer follows with Quill where he stood; the next click ends the answer
+// and the options come back. Clicks used to walk Quill off while the lines
+// ran their time.
+TEST(PlayerClicks, AClickEndsTheSpokenLineAndQuillStays) {
+    XScreenHome screen;
+    ScopedTempDir games;
+    std::filesystem::copy(std::string(QM_SOURCE_DIR) + "/games/demo", games.OS("demo"),
+                          std::filesystem::copy_options::recursive);
+    const std::string game = games.OS("demo/game.qzt");
+    std::string project = ReadBytes(game);
+    const auto replace = [&project](const std::string& from, const std::string& to) {
+        const size_t at = project.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        project.replace(at, from.size(), to);
+    };
+    replace("ticks = ticks + 1",
+            "ticks = ticks + 1; local t = game.CurrentText; "
+            "local s = (tostring(t) == '---Empty---' and '-' or t.CurrentText) .. ' @' .. "
+            "Characters['Quill'].Position.x .. (tostring(game.Dialog) == '---Empty---' and '' or ' options'); "
+            "if s ~= seenLine then seenLine = s; print('seen ' .. s) end");
+    replace("GameTextSpeed=\"-1\"", "GameTextSpeed=\"10\"");
+    WriteBytes(game, project);
+
+    const std::string script = screen.home.OS("lines.sh");
+    // The lawn at game (150, 330), Wren at (580, 290), the first option at
+    // (50, 281): the game's window stands at (80, 120).
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "waitfor() {\n"
+                           "  i=0; while ! grep -q \"$1\" \"$log\"; do\n"
+                           "    i=$((i + 1)); [ $i -gt 150 ] && return 1; sleep 0.1\n"
+                           "  done\n"
+                           "}\n"
+                           "lawn() { xdotool mousemove 230 450 click 1; }\n"
+                           "waitfor 'seen Welcome'\n"
+                           "lawn; waitfor 'seen What a fine'\n"
+                           "lawn; sleep 1\n"
+                           "lawn; sleep 2\n"
+                           "i=0\n"
+                           "while ! grep -q ' options' \"$log\"; do\n"
+                           "  xdotool mousemove 660 410 click 1; sleep 1.5\n"
+                           "  i=$((i + 1)); [ $i -gt 20 ] && break\n"
+                           "done\n"
+                           "xdotool mousemove 130 401; sleep 0.5; xdotool click 1\n"
+                           "waitfor 'seen Who are you'; sleep 1\n"
+                           "lawn; waitfor 'seen I am Wren'; sleep 1\n"
+                           "lawn; sleep 1.5\n"
+                           "kill -TERM $pid; wait $pid\n");
+    ASSERT_TRUE(RunOnXScreen(script, {}, game));
+    const std::string log = screen.Log();
+    const std::vector<TSeen> seen = SeenLines(log);
+
+    // The greeting and the remark end by clicks, Quill standing; the third
+    // click walks him.
+    const size_t greeting = IndexOf(seen, "Welcome to the garden!");
+    ASSERT_LT(greeting + 2, seen.size()) << log;
+    EXPECT_EQ(seen[greeting + 1].text, "What a fine old tree!") << log;
+    EXPECT_EQ(seen[greeting + 2].text, "-") << log;
+    EXPECT_EQ(seen[greeting + 1].x, seen[greeting].x);
+    EXPECT_EQ(seen[greeting + 2].x, seen[greeting].x);
+    ASSERT_LT(greeting + 3, seen.size()) << log;
+    EXPECT_NE(seen[greeting + 3].x, seen[greeting].x) << "the click after the lines walks Quill\n" << log;
+
+    // The conversation: the line, the answer, the options again, Quill
+    // where he stood.
+    const size_t line = IndexOf(seen, "Who are you?");
+    ASSERT_LT(line + 2, seen.size()) << log;
+    EXPECT_EQ(seen[line + 1].text, "I am Wren. I look after this garden.") << log;
+    EXPECT_EQ(seen[line + 2].text, "-") << log;
+    EXPECT_TRUE(seen[line + 2].options) << log;
+    EXPECT_EQ(seen[line + 1].x, seen[line].x) << log;
+    EXPECT_EQ(seen[line + 2].x, seen[line].x) << log;
 }
 
 // xdotool's windowclose destroys the window itself, as a tool or a careless

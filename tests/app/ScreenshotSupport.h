@@ -57,11 +57,12 @@ inline const char* kStartPlayerAndWait = "log=\"$XDG_DATA_HOME/Quillmoran/Demo/m
                                          "done\n";
 
 // Runs the script on an 800x600 X screen of its own (xvfb-run) with the
-// player as $1, the demo's XML game file as $2 and the further arguments
-// after them; true when it ended with exit code 0.
-inline bool RunOnXScreen(const std::string& script, const std::vector<std::string>& more = {}) {
-    std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
-                          QM_SOURCE_DIR + "/games/demo/game.qzt'";
+// player as $1, the game file as $2 (the demo's XML file unless given) and
+// the further arguments after them; true when it ended with exit code 0.
+inline bool RunOnXScreen(const std::string& script, const std::vector<std::string>& more = {},
+                         const std::string& game = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt") {
+    std::string command =
+        "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" + game + "'";
     for (const std::string& argument : more) command += " '" + argument + "'";
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
