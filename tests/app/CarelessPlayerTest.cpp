@@ -152,15 +152,16 @@ TEST(PlayerClicks, AClickEndsTheSpokenLineAndQuillStays) {
     WriteBytes(game, project);
 
     const std::string script = screen.home.OS("lines.sh");
-    // The lawn at game (150, 330), Wren at (580, 290), the first option at
-    // (50, 281): the game's window stands at (80, 120).
-    WriteBytes(script, std::string(kStartPlayerAndWait) +
-                           "waitfor() {\n"
-                           "  i=0; while ! grep -q \"$1\" \"$log\"; do\n"
-                           "    i=$((i + 1)); [ $i -gt 150 ] && return 1; sleep 0.1\n"
-                           "  done\n"
-                           "}\n"
-                           "lawn() { xdotool mousemove 230 450 click 1; }\n"
+    // waitfor: until the log holds the line, 15 s at most. The lawn lies at
+    // game (150, 330), Wren at (580, 290), the first option at (50, 281):
+    // the game's window stands at (80, 120).
+    const char* helpers = "waitfor() {\n"
+                          "  i=0; while ! grep -q \"$1\" \"$log\"; do\n"
+                          "    i=$((i + 1)); [ $i -gt 150 ] && return 1; sleep 0.1\n"
+                          "  done\n"
+                          "}\n"
+                          "lawn() { xdotool mousemove 230 450 click 1; }\n";
+    WriteBytes(script, std::string(kStartPlayerAndWait) + helpers +
                            "waitfor 'seen Welcome'\n"
                            "lawn; waitfor 'seen What a fine'\n"
                            "lawn; sleep 1\n"
