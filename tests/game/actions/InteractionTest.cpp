@@ -658,6 +658,27 @@ TEST_F(TextSkip, TheGamesRulesDecideWhichClicksSkip) {
     }
 }
 
+// The action part skips unforced too: the same rules hold it back.
+TEST_F(TextSkip, TheSkipCurrentTextPartKeepsToTheRules) {
+    root.SetInt(NameId::GameMinDelayBetweenTextSkips, 1500);
+    Speech(L"one<p>two<p>three<p>");
+    const TQulObjRef skipper = Parts(L"skipper", {{SkipCurrentText, 0}});
+    auto skip = [&](uint32_t after) {
+        h.clock.now += after;
+        h.game.Actions().StartAction(skipper);
+        h.RunFrames(1, 16);
+        return Shown();
+    };
+    EXPECT_EQ(skip(0), L"two");
+    EXPECT_EQ(skip(500), L"two");
+    EXPECT_EQ(skip(1500), L"three");
+    // In a cutscene only when the game always allows it.
+    Speech(L"four<p>five<p>", true);
+    EXPECT_EQ(skip(2000), L"four");
+    root.SetBool(NameId::GameAlwaysAllowSkipText, true);
+    EXPECT_EQ(skip(2000), L"five");
+}
+
 TEST_F(TextSkip, AClickFirstCompletesTheRunningTransitionsWhenTheGameAsks) {
     root.SetBool(NameId::GameSkipTextTransitionFirst, true);
     Speech(L"<t Fade lw s=0.1 d=2>abc</t><p>next");
