@@ -40,6 +40,8 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
     const Case cases[] = {
         {"missing", "", "does not exist"},
         {"no game file", "garbage that is no game", "is no game file"},
+        // A byte order mark lets only the XML form follow it.
+        {"a byte order mark before a binary magic", "\xEF\xBB\xBFQBIN and more", "is no game file"},
         {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">", "XML parse error"},
         // The author is told where the fault is.
         {"a broken attribute", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game a=\"1\" b=>\n",
@@ -56,6 +58,16 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         EXPECT_TRUE(Has(log, "Init failed, could not load game " + home.OS("game.qzt"))) << log;
         EXPECT_TRUE(Has(log, c.said)) << log;
     }
+}
+
+// The project as an editor on Windows saves it, with a UTF-8 byte order mark.
+TEST_F(PlayerProgram, AProjectWithAByteOrderMarkPlays) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    WriteBytes(game, "\xEF\xBB\xBF" + ReadBytes(game));
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
 }
 
 TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
