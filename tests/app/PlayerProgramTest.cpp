@@ -360,6 +360,33 @@ TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
     EXPECT_TRUE(Has(log, "spine: the skeleton models/windmill.json cannot be read")) << log;
 }
 
+// A scene picture the author's copy cut short: the log names it, and the
+// game plays on without it.
+TEST_F(PlayerProgram, AJpegCutShortIsLoggedWithItsFile) {
+    if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "ffmpeg is missing";
+    // Pictures are read only where they are drawn.
+    ScopedEnv drawn{"SDL_VIDEODRIVER", "offscreen"};
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    const std::string jpeg = games.OS("pictures/garden.jpg");
+    const std::string command =
+        "/usr/bin/ffmpeg -v error -y -i " + games.OS("pictures/garden.png") + " -q:v 2 " + jpeg;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string whole = ReadBytes(jpeg);
+    ASSERT_GT(whole.size(), 1000u);
+    WriteBytes(jpeg, whole.substr(0, whole.size() / 2));
+    std::string project = ReadBytes(game);
+    const std::string named = R"(pictures\garden.png)";
+    const size_t at = project.find(named);
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, named.size(), R"(pictures\garden.jpg)");
+    WriteBytes(game, project);
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "Error reading data from image pictures/garden.jpg")) << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
+}
+
 // A compiled game script stuck in a loop: its loop stops at the quit request
 // and the player ends in its normal order.
 TEST_F(PlayerProgram, SigtermEndsAnOrvekBehaviourStuckInALoop) {
