@@ -349,6 +349,24 @@ TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
     EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
 }
 
+// A runtime error in a behaviour's Update, which runs every frame: the log
+// names the script and the line once, and counts the repeats.
+TEST_F(PlayerProgram, AnOrvekRuntimeErrorInAnUpdateIsLoggedOnceWithItsScriptAndLine) {
+    const std::string log =
+        PlayedLogWithScriptLine("time = time + delta * speed;", "int[] none = null; none[0] = 1;");
+    EXPECT_TRUE(Has(log, "nullcheck fail\n")) << log;
+    const size_t frame = log.find("Flutter::Update+0x");
+    ASSERT_NE(frame, std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find(" line ", frame), 9), " line 11+") << log;
+    EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
+    size_t errors = 0;
+    for (size_t at = log.find("nullcheck fail\n"); at != std::string::npos; at = log.find("nullcheck fail\n", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << log;
+    EXPECT_GT(FramesPlayed(log), 2) << log;
+    EXPECT_TRUE(Has(log, "more times: nullcheck fail at Flutter::Update+0x")) << log;
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {

@@ -58,6 +58,7 @@ void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit, b
     if (!wrapper) SetMirFunction(function, item);
     queue.AddFunction(function, item);
     emit.fContext = &MirContext();
+    emit.StartLines(UnitTokensOf(function), function->range.start);
     emit.Attach(item, result, argumentRegs, hasThis, stackReturnReg, &queue);
     GetProto(results.empty() ? TType::Undef : results.front(), argTypes, stackReturn);
 }

@@ -195,4 +195,59 @@ TEST(RunTool, DiagnosticsExitOneAsTheCheckPrintsThem) {
     EXPECT_EQ(run.out, "3: unexpected type string, expected int\n");
 }
 
+// A runtime error tells the line of each frame's failing statement, where
+// it fails in code run at the top, in a function, a method, a function
+// literal or a constructor, and the file the innermost line is in.
+TEST(RunTool, ARuntimeErrorNamesItsFileAndTheLineOfEachFrame) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> frames;  // from the outermost in
+        int innermostLine;
+    } cases[] = {
+        {"in Main",
+         "class Main {\n  static void Main() {\n    int[] a = new int[](2);\n\n    a[5] = 1;\n  }\n}\n",
+         {"Main::Main+0x@ line 5+"}, 5},
+        {"in a function and a method",
+         "class Box {\n  int[] items = new int[](1);\n  int Get(int i) {\n    int k = i + 1;\n"
+         "    return items[k];\n  }\n}\nclass Main {\n  static int Take(Box b) {\n    return b.Get(3);\n  }\n"
+         "  static void Main() {\n    Box b = new Box();\n    int n = Take(b);\n  }\n}\n",
+         {"Main::Main+0x@ line 14+", "Main::Take+0x@ line 10+", "Box::Get+0x@ line 5+"}, 5},
+        {"in a function literal",
+         "class Main {\n  static void Main() {\n    Func<int, int> f = (int i) {\n      int[] none = null;\n"
+         "      return none[i];\n    };\n    int x = f(0);\n  }\n}\n",
+         {"Main::Main+0x@ line 7+", "Main::<anonymous>+0x@ line 5+"}, 5},
+        {"in a constructor",
+         "class Box {\n  int v;\n  Box(int d) {\n    v = 10 / d;\n  }\n}\nclass Main {\n"
+         "  static void Main() {\n    Box b = new Box(0);\n  }\n}\n",
+         {"Main::Main+0x@ line 9+", "Box::+0x@ line 4+"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char path[] = "/tmp/orvekrunsrcXXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, c.source.data(), c.source.size()), ssize_t(c.source.size()));
+        close(fd);
+        const ToolRun run = RunTool(path);
+        unlink(path);
+        EXPECT_EQ(run.status, 2) << run.err;
+        // The frames in order, each with its line; '@' stands for the offset.
+        size_t from = 0;
+        for (const std::string& frame : c.frames) {
+            const size_t cut = frame.find('@');
+            const size_t at = run.err.find(frame.substr(0, cut), from);
+            ASSERT_NE(at, std::string::npos) << frame << "\n" << run.err;
+            const size_t line = run.err.find(" line ", at);
+            ASSERT_NE(line, std::string::npos) << run.err;
+            EXPECT_EQ(run.err.substr(line, frame.size() - cut - 1), frame.substr(cut + 1)) << run.err;
+            from = line;
+        }
+        EXPECT_NE(run.err.find("Orvek: line " + std::to_string(c.innermostLine) + " of " + path + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("line -1+"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
