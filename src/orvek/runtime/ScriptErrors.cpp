@@ -2,12 +2,15 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <csetjmp>
 #include <mutex>
+#include <new>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Log.h"
 #include "orvek/codegen/CodeGen.h"
@@ -75,6 +78,9 @@ struct TRepeatedError {
     std::chrono::steady_clock::time_point fLogged;  // when a line last told of it
 };
 constexpr size_t kKeptErrors = 32;
+// As much as the stack may grow by (8 MiB, the usual limit).
+constexpr size_t kReserveBytes = size_t(8) << 20;
+constexpr char kOutOfMemory[] = "out of memory";
 // A repeat this long after the last line that told of its error is counted
 // at once, so that one that comes now and then is seen when it comes.
 constexpr std::chrono::seconds kRepeatCountInterval(10);
@@ -87,10 +93,7 @@ void LogRepeats(const TRepeatedError& error) {
                       ("(the same error " + std::to_string(error.fRepeats) + " more times: " + error.fShort + ")").c_str());
 }
 
-// Logs the error unless it repeats one logged lately; returns before the
-// jump, so that what it made is gone by then.
-__attribute__((noinline)) void LogRuntimeError(const char* prefix, const char* message) {
-    ++gRuntimeErrors;
+void LogRuntimeErrorNow(const char* prefix, const char* message) {
     gLastRuntimeError = prefix;
     gLastRuntimeError += message ? message : "";
     int32_t line = -1;
@@ -122,6 +125,41 @@ __attribute__((noinline)) void LogRuntimeError(const char* prefix, const char* m
     if (gPlaceTeller && line > 0) {
         const std::string place = gPlaceTeller(line);
         if (!place.empty()) LogMessageUTF8Arg(0, L"%s", place.c_str());
+    }
+}
+
+// Address space kept back for when memory runs out (a script that allocates
+// without end): given up then, so that the error's lines can be made and the
+// stack can grow while the abandoned frames let go of what they hold (a long
+// chain of objects releases recursively). Taken again by the next outermost
+// script call.
+std::atomic<void*> gReserve{std::malloc(kReserveBytes)};
+
+void GiveUpReserve() { std::free(gReserve.exchange(nullptr)); }
+
+void TakeReserve() {
+    if (gReserve.load(std::memory_order_relaxed)) return;
+    void* reserve = std::malloc(kReserveBytes);
+    void* none = nullptr;
+    if (!gReserve.compare_exchange_strong(none, reserve)) std::free(reserve);
+}
+
+// Logs the error unless it repeats one logged lately; returns before the
+// jump, so that what it made is gone by then. No exception leaves it: the
+// jump crosses generated code.
+__attribute__((noinline)) void LogRuntimeError(const char* prefix, const char* message) {
+    ++gRuntimeErrors;
+    if (message && std::strcmp(message, kOutOfMemory) == 0) GiveUpReserve();
+    try {
+        LogRuntimeErrorNow(prefix, message);
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    GiveUpReserve();
+    try {
+        LogRuntimeErrorNow(prefix, message);
+    } catch (const std::bad_alloc&) {
+        std::fputs("Orvek: a runtime error could not be logged: no memory is left\n", stderr);
     }
 }
 
@@ -302,7 +340,9 @@ __attribute__((noinline)) std::string FormatStackTrace(int32_t& innermostLine, s
             name = std::string(className) + "::<anonymous>";
         char tail[64];
         std::snprintf(tail, sizeof tail, "+0x%x line %d+%x\n", offset, line, rest);
-        innermostLine = line;
+        // Library code (the prelude's) has no lines: the innermost frame
+        // with one is where the script failed.
+        if (line > 0 || innermostLine <= 0) innermostLine = line;
         innermostFrame = name + tail;
         if (addresses) addresses->push_back(address);
         if (frames.size() == kMaxTraceFrames / 2 + kMaxTraceFrames / 2) {
@@ -332,6 +372,7 @@ uint64_t TrapCall(uint64_t (*entry)(void* data), void* data) {
         LogMessage(0, L"Orvek: script calls nested more than %d deep; call refused", kMaxTrapDepth);
         return 0;
     }
+    if (trap.fDepth < 0) TakeReserve();
     const int depth = ++trap.fDepth;
     trap.fFramesAt[depth] = trap.fFrames;
     if (setjmp(trap.fBuffers[depth]) == 0) {
