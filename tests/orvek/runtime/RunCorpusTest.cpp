@@ -227,6 +227,10 @@ TEST(RunTool, ARuntimeErrorNamesItsFileAndTheLineOfEachFrame) {
          "class Box {\n  int v;\n  Box(int d) {\n    v = 10 / d;\n  }\n}\nclass Main {\n"
          "  static void Main() {\n    Box b = new Box(0);\n  }\n}\n",
          {"Main::Main+0x@ line 9+", "Box::+0x@ line 4+"}, 4},
+        {"in a field's initialiser",
+         "class Box {\n  int[] none;\n  int first = none[0];\n}\nclass Main {\n"
+         "  static void Main() {\n    Box b = new Box();\n  }\n}\n",
+         {"Main::Main+0x@ line 7+", "Box::+0x@ line 3+"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
