@@ -40,6 +40,8 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
     const Case cases[] = {
         {"missing", "", "does not exist"},
         {"no game file", "garbage that is no game", "is no game file"},
+        // A byte order mark lets only the XML form follow it.
+        {"a byte order mark before a binary magic", "\xEF\xBB\xBFQBIN and more", "is no game file"},
         {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">", "XML parse error"},
         // The author is told where the fault is.
         {"a broken attribute", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game a=\"1\" b=>\n",
@@ -56,6 +58,16 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         EXPECT_TRUE(Has(log, "Init failed, could not load game " + home.OS("game.qzt"))) << log;
         EXPECT_TRUE(Has(log, c.said)) << log;
     }
+}
+
+// The project as an editor on Windows saves it, with a UTF-8 byte order mark.
+TEST_F(PlayerProgram, AProjectWithAByteOrderMarkPlays) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    WriteBytes(game, "\xEF\xBB\xBF" + ReadBytes(game));
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
 }
 
 TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
@@ -337,6 +349,24 @@ TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
     EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
 }
 
+// A runtime error in a behaviour's Update, which runs every frame: the log
+// names the script and the line once, and counts the repeats.
+TEST_F(PlayerProgram, AnOrvekRuntimeErrorInAnUpdateIsLoggedOnceWithItsScriptAndLine) {
+    const std::string log =
+        PlayedLogWithScriptLine("time = time + delta * speed;", "int[] none = null; none[0] = 1;");
+    EXPECT_TRUE(Has(log, "nullcheck fail\n")) << log;
+    const size_t frame = log.find("Flutter::Update+0x");
+    ASSERT_NE(frame, std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find(" line ", frame), 9), " line 11+") << log;
+    EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
+    size_t errors = 0;
+    for (size_t at = log.find("nullcheck fail\n"); at != std::string::npos; at = log.find("nullcheck fail\n", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << log;
+    EXPECT_GT(FramesPlayed(log), 2) << log;
+    EXPECT_TRUE(Has(log, "more times: nullcheck fail at Flutter::Update+0x")) << log;
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
@@ -346,6 +376,33 @@ TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
     WriteBytes(games.OS("models/windmill.json"), R"({"skeleton":{},"bones":[{"name":"a","parent":"nobody"}]})");
     const std::string log = PlayedLog(game);
     EXPECT_TRUE(Has(log, "spine: the skeleton models/windmill.json cannot be read")) << log;
+}
+
+// A scene picture the author's copy cut short: the log names it, and the
+// game plays on without it.
+TEST_F(PlayerProgram, AJpegCutShortIsLoggedWithItsFile) {
+    if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "ffmpeg is missing";
+    // Pictures are read only where they are drawn.
+    ScopedEnv drawn{"SDL_VIDEODRIVER", "offscreen"};
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    const std::string jpeg = games.OS("pictures/garden.jpg");
+    const std::string command =
+        "/usr/bin/ffmpeg -v error -y -i " + games.OS("pictures/garden.png") + " -q:v 2 " + jpeg;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string whole = ReadBytes(jpeg);
+    ASSERT_GT(whole.size(), 1000u);
+    WriteBytes(jpeg, whole.substr(0, whole.size() / 2));
+    std::string project = ReadBytes(game);
+    const std::string named = R"(pictures\garden.png)";
+    const size_t at = project.find(named);
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, named.size(), R"(pictures\garden.jpg)");
+    WriteBytes(game, project);
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "Error reading data from image pictures/garden.jpg")) << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
 }
 
 // A compiled game script stuck in a loop: its loop stops at the quit request

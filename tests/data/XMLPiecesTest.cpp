@@ -739,3 +739,40 @@ TEST(XMLPieces, AStoredLoadsMemoryIsMarkedFreeOnlyOnceIdle) {
     }
     EXPECT_EQ(marked, kept);
 }
+
+// Editors on Windows begin a UTF-8 text with a byte order mark: the text
+// loads as it would without, whole or in pieces, and an error in it is told
+// at the line and column an editor shows (the mark is no character), with
+// the byte counted in the file.
+TEST(XMLPieces, AByteOrderMarkIsPassedOver) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string large = LargeProjectText();
+    TProjectTestSet small;
+    FillDataSet(small);
+    const std::string smallText = Text(small);
+    for (const std::string* text : {&smallText, &large}) {
+        SCOPED_TRACE(text->size());
+        TSpreadThreadsOverride spread(4);
+        TProjectTestSet target;
+        LogCapture log;
+        ASSERT_TRUE(Load(target, mark + *text)) << log.Text();
+        target.SetupParents();
+        target.SortLinks();
+        EXPECT_EQ(Text(target), *text);
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"on the first line", mark + "<r a=>", "XML parse error at line 1, column 6 (byte 8): expected ' or \""},
+        {"on a later line", mark + "<r>\n<t a=\"1\" b=>", "XML parse error at line 2, column 12 (byte 18): expected ' or \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet target;
+        LogCapture log;
+        EXPECT_FALSE(Load(target, c.text, L"broken.xml"));
+        EXPECT_TRUE(log.Contains(c.said)) << log.Text();
+    }
+}

@@ -21,7 +21,13 @@ TEST(GameFileLocator, TheKindComesFromTheFirstFourBytes) {
         {"<?x", 3, EGameFileKind::kUnknown},
         {"", 0, EGameFileKind::kUnknown},
         {"qbin", 4, EGameFileKind::kUnknown},
-        {"\xEF\xBB\xBF<?xml", 8, EGameFileKind::kUnknown},
+        // A UTF-8 byte order mark, as editors on Windows write it, may only
+        // come before the XML form.
+        {"\xEF\xBB\xBF<?xml", 8, EGameFileKind::kXml},
+        {"\xEF\xBB\xBF<?x", 6, EGameFileKind::kUnknown},
+        {"\xEF\xBB\xBFQBIN", 7, EGameFileKind::kUnknown},
+        {"\xEF\xBB\xBFQUL5", 7, EGameFileKind::kUnknown},
+        {"\xEF\xBB<?xml", 7, EGameFileKind::kUnknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bytes, c.size));

@@ -67,6 +67,10 @@ struct TStartTimes {
 };
 TStartTimes gTimes;
 
+std::string gFileName;
+
+std::string PlaceInFile(int32_t line) { return "Orvek: line " + std::to_string(line) + " of " + gFileName; }
+
 void PrintLine(const char* text) {
     std::fputs(text, gProgramOutput);
     std::fputc('\n', gProgramOutput);
@@ -83,6 +87,7 @@ int Run(const std::string& text) {
             const uint64_t errors = orvekrt::RuntimeErrorCount();
             gTimes.Report();
             orvekrt::CallStatic(*main);
+            orvekrt::FlushRepeatedRuntimeErrors();
             std::fflush(gProgramOutput);
             status = 0;
             if (orvekrt::RuntimeErrorCount() != errors) {
@@ -129,6 +134,8 @@ int main(int argc, char** argv) {
     if (programFd >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
         if (FILE* program = fdopen(programFd, "w")) gProgramOutput = program;
     SetLogLevel(std::getenv("QM_ORVEK_RUN_LOG") ? 3 : 0);
+    gFileName = argv[1];
+    orvekrt::SetSourcePlaceTeller(&PlaceInFile);
     const int status = Run(buffer.str());
     std::fflush(gProgramOutput);
     orvekrt::ShutdownBuiltinTypes();

@@ -764,7 +764,10 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         size_t(project.buffer.GetLength()) == length) {
         const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
         int64_t line = 1, column = 1;
-        for (const char* p = text; p < text + fault.offset; ++p) {
+        // A byte order mark is no character an editor shows.
+        const char* p = text;
+        if (fault.offset >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) p += 3;
+        for (; p < text + fault.offset; ++p) {
             if (*p == '\n') {
                 ++line;
                 column = 1;

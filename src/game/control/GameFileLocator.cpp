@@ -43,12 +43,17 @@ const wchar_t* GameFileKindName(EGameFileKind kind) {
 bool DetectGameFileKind(const std::wstring& path, EGameFileKind& kind) {
     TBaseFile file;
     if (!file.OpenMode(path, L"rb")) return false;
-    char head[4] = {};
-    const unsigned got = file.Read(head, 4);
+    char head[7] = {};
+    const unsigned got = file.Read(head, 7);
     file.Close();
     kind = EGameFileKind::kUnknown;
-    if (got < 4) return true;
-    if (memcmp(head, "<?xm", 4) == 0) {
+    // Editors on Windows begin a UTF-8 text with a byte order mark; the
+    // XML form's "<?xm" follows it.
+    if (got >= 7 && memcmp(head, "\xEF\xBB\xBF<?xm", 7) == 0) {
+        kind = EGameFileKind::kXml;
+    } else if (got < 4) {
+        return true;
+    } else if (memcmp(head, "<?xm", 4) == 0) {
         kind = EGameFileKind::kXml;
     } else if (memcmp(head, "QBIN", 4) == 0) {
         kind = EGameFileKind::kBinary;

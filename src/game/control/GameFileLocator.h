@@ -4,7 +4,7 @@
 
 enum class EGameFileKind : int {
     kUnknown = 0,
-    kXml = 1,        // "<?xm": the project in XML form
+    kXml = 1,        // "<?xm", after a UTF-8 byte order mark or not: the project in XML form
     kBinary = 2,     // "QBIN": the project in binary form
     kContainer = 3,  // "QUL3" or "QUL5": a container holding the project
 };

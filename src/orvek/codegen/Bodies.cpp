@@ -58,6 +58,7 @@ void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit, b
     if (!wrapper) SetMirFunction(function, item);
     queue.AddFunction(function, item);
     emit.fContext = &MirContext();
+    emit.StartLines(UnitTokensOf(function), function->range.start);
     emit.Attach(item, result, argumentRegs, hasThis, stackReturnReg, &queue);
     GetProto(results.empty() ? TType::Undef : results.front(), argTypes, stackReturn);
 }
@@ -126,6 +127,9 @@ void EmitConstructor(FunctionDef* function, EmitContext& emit) {
         for (VariableDef* field : cls->fields) {
             if (!field || field->isStatic) continue;
             const bpType& type = field->ResultType();
+            // A field's initialiser is told at the field's line.
+            const int32_t constructorLine = emit.fLine;
+            if (const int32_t line = TokenLine(emit.fTokens, field->range.start); line > 0) emit.fLine = line;
             emit.fStatementDepth++;
             int32_t destination = -1;
             if (type.IsInlineAggregate()) {
@@ -149,6 +153,7 @@ void EmitConstructor(FunctionDef* function, EmitContext& emit) {
                     handled.push_back(entry.field);
                 }
             emit.EndStatement();
+            emit.fLine = constructorLine;
         }
     }
     for (const ConstructorInitializer& entry : function->initializers) {

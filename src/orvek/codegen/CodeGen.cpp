@@ -1,12 +1,15 @@
 #include "orvek/codegen/CodeGen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
 #include "base/Log.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/TokenStream.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/TypeRecords.h"
 #include "orvek/semantic/Types.h"
@@ -199,6 +202,62 @@ mir::TOp ImportCompiled(const FunctionDef& function) {
     return ImportNative(MangledFunctionName(function) + "@" + Hex32(function.compiledCode), function.compiledCode);
 }
 
+namespace {
+
+// Classes and function literals by the tokens their lines are read from.
+std::unordered_map<const void*, const TUnitTokens*>& UnitTokens() {
+    static auto* tokens = new std::unordered_map<const void*, const TUnitTokens*>;
+    return *tokens;
+}
+
+const TUnitTokens* UnitTokensOfClass(const ClassDef* cls) {
+    // A copy made from a template keeps its template's token ranges.
+    while (cls && cls->templateOrigin && cls->templateOrigin != cls) cls = cls->templateOrigin;
+    const auto found = UnitTokens().find(cls);
+    return found == UnitTokens().end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+TUnitLines::TUnitLines(const std::vector<ClassDef*>& classes, const TUnitTokens* tokens) {
+    if (!tokens) return;
+    for (ClassDef* cls : classes) {
+        if (!cls || !UnitTokens().emplace(cls, tokens).second) continue;
+        fKeys.push_back(cls);
+    }
+}
+
+TUnitLines::~TUnitLines() {
+    // The literals noted while these classes were generated go with them.
+    std::vector<const TUnitTokens*> gone;
+    for (const void* key : fKeys) {
+        const auto found = UnitTokens().find(key);
+        if (found == UnitTokens().end()) continue;
+        gone.push_back(found->second);
+        UnitTokens().erase(found);
+    }
+    for (auto it = UnitTokens().begin(); it != UnitTokens().end();)
+        it = std::find(gone.begin(), gone.end(), it->second) != gone.end() ? UnitTokens().erase(it) : std::next(it);
+}
+
+const TUnitTokens* UnitTokensOf(const FunctionDef* function) {
+    return function ? UnitTokensOfClass(function->owner) : nullptr;
+}
+
+const TUnitTokens* UnitTokensOf(const FunctionNode* closure) {
+    const auto found = UnitTokens().find(closure);
+    return found == UnitTokens().end() ? nullptr : found->second;
+}
+
+void NoteUnitTokens(const void* closureOrClass, const TUnitTokens* tokens) {
+    if (closureOrClass && tokens) UnitTokens()[closureOrClass] = tokens;
+}
+
+int32_t TokenLine(const TUnitTokens* tokens, int32_t index) {
+    if (!tokens || index < 0 || size_t(index) >= tokens->size() || !(*tokens)[size_t(index)]) return 0;
+    return int32_t((*tokens)[size_t(index)]->getLine());
+}
+
 TCompiledCode* CompiledCodeOf(const void* definition) {
     auto found = State().fCode.find(definition);
     return found == State().fCode.end() ? nullptr : &found->second;
@@ -332,6 +391,7 @@ bool EmitQueue::FinishModule() {
             code.fEntry = entry;
             code.fCodeStart = item->fFunc->fCodeStart;
             code.fCodeLength = uint32_t(item->fFunc->fCodeLength);
+            code.fLines = item->fFunc->fLines;
         } else {
             code.fAllocatingEntry = entry;
             code.fAllocatingItem = item;
@@ -348,6 +408,7 @@ bool EmitQueue::FinishModule() {
         code.fEntry = entry;
         code.fCodeStart = item->fFunc->fCodeStart;
         code.fCodeLength = uint32_t(item->fFunc->fCodeLength);
+        code.fLines = item->fFunc->fLines;
     }
     if (!ok)
         LogMessageUTF8Arg(0, L"Orvek code generation failed in module %s", (module ? module->fName : "?").c_str()),

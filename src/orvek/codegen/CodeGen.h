@@ -8,6 +8,7 @@
 // Everything here runs on the thread that compiles scripts; nothing is locked.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/HashMap.h"
@@ -18,6 +19,9 @@ class ClassDef;
 class FieldDef;
 class FunctionDef;
 class FunctionNode;
+namespace antlr4 {
+class Token;
+}
 
 namespace orvekgen {
 
@@ -91,11 +95,41 @@ mir::TOp ImportNative(const std::string& name, void* address);
 // function of the same name).
 mir::TOp ImportCompiled(const FunctionDef& function);
 
+// The tokens of one compiled source, in order (the driver's token vector).
+using TUnitTokens = std::vector<antlr4::Token*>;
+
+// While it lives, the code of these classes' functions, and of the function
+// literals in them, records where each statement's source line begins, read
+// from the tokens the classes were built from. Code of other classes (the
+// prelude's, an earlier compile's) records none: their token indices belong
+// to other texts.
+class TUnitLines {
+public:
+    TUnitLines(const std::vector<ClassDef*>& classes, const TUnitTokens* tokens);
+    ~TUnitLines();
+    TUnitLines(const TUnitLines&) = delete;
+    TUnitLines& operator=(const TUnitLines&) = delete;
+
+private:
+    std::vector<const void*> fKeys;
+};
+// The tokens a function's (or a function literal's) lines are read from, or
+// null.
+const TUnitTokens* UnitTokensOf(const FunctionDef* function);
+const TUnitTokens* UnitTokensOf(const FunctionNode* closure);
+// A function literal's lines (or those of the class made for one that
+// captures) come from the tokens of the code it stands in.
+void NoteUnitTokens(const void* closureOrClass, const TUnitTokens* tokens);
+// The source line of the token at index; 0 for none.
+int32_t TokenLine(const TUnitTokens* tokens, int32_t index);
+
 // Machine code of a compiled function or closure, kept beside its definition.
 struct TCompiledCode {
     void* fEntry = nullptr;
     void* fCodeStart = nullptr;
     uint32_t fCodeLength = 0;
+    // Where each source line's code begins (mir::TFunc::fLines).
+    std::vector<std::pair<uint32_t, int32_t>> fLines;
     void* fAllocatingEntry = nullptr;
     // The allocating wrapper's function of the form (its argument types).
     const mir::TItem* fAllocatingItem = nullptr;

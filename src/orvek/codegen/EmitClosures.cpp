@@ -57,6 +57,7 @@ void EmitClosure(FunctionNode* closure, EmitQueue& queue) {
     queue.AddClosure(closure, item);
     EmitContext emit;
     emit.fContext = &MirContext();
+    emit.StartLines(UnitTokensOf(closure), closure->range.start);
     emit.Attach(item, result, argumentRegs, hasThis, stackReturnReg, &queue);
     EmitStatement(emit, closure->body);
     if (result.kind == kTypeVoid) {
@@ -68,6 +69,8 @@ void EmitClosure(FunctionNode* closure, EmitQueue& queue) {
 }
 
 void EmitFunctionValue(EmitContext& emit, FunctionNode* node, int32_t destination) {
+    NoteUnitTokens(node, emit.fTokens);
+    NoteUnitTokens(node->closureClass, emit.fTokens);
     if (!node->captures.empty() || node->closureClass) {
         // A new closure object each time the expression runs.
         EmitNode(emit, node->creation, nullptr, destination);

@@ -31,7 +31,9 @@ void EmitContext::Attach(mir::TItem* function, const bpType& returnType, std::ve
 }
 
 void EmitContext::Append(TCode code, std::vector<TOp> ops) {
-    fContext->Append(fFunction, fContext->NewInsn(code, std::move(ops)));
+    mir::TInsn* insn = fContext->NewInsn(code, std::move(ops));
+    insn->fLine = fLine;
+    fContext->Append(fFunction, insn);
 }
 
 int32_t EmitContext::NewTemp(TType type, const char* prefix, bool blockScoped) {

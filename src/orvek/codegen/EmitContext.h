@@ -171,6 +171,15 @@ public:
     int32_t fStatementDepth = 0;
 
     mir::TContext* fContext = nullptr;
+    // The tokens the statements' lines are read from (null: no lines), and
+    // the line the instructions appended now are made for.
+    const TUnitTokens* fTokens = nullptr;
+    int32_t fLine = 0;
+    // The function's code starts on the line of its first token.
+    void StartLines(const TUnitTokens* tokens, int32_t firstToken) {
+        fTokens = tokens;
+        fLine = TokenLine(tokens, firstToken);
+    }
     mir::TOp fValue;
     bool fFresh = false;
     mir::TItem* fFunction = nullptr;

@@ -1030,9 +1030,12 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
 
 void EmitStatement(EmitContext& emit, INode* node) {
     if (!node) return;
+    const int32_t outer = emit.fLine;
+    if (const int32_t line = TokenLine(emit.fTokens, node->range.start); line > 0) emit.fLine = line;
     emit.fStatementDepth++;
     EmitNode(emit, node, nullptr, -1);
     emit.EndStatement();
+    emit.fLine = outer;
 }
 
 bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t destination, TInsn* trueLabel,

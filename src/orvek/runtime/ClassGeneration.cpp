@@ -70,7 +70,7 @@ void Record(ClassDef* cls, const FunctionDef* function) {
     if (!function || !function->templateParameters.empty()) return;
     const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(function);
     if (!code || !code->fCodeStart) return;
-    AddFunctionRecord({{}, cls, function, code->fCodeLength, code->fCodeStart});
+    AddFunctionRecord({code->fLines, cls, function, code->fCodeLength, code->fCodeStart});
 }
 
 // Every function a class brings with it, in table-record order.
@@ -152,7 +152,7 @@ bool GenerateClass(ClassDef* cls) {
     // Function literals join the table too, so that a stack trace names them.
     for (FunctionNode* closure : queue.fGatheredClosures)
         if (const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(closure); code && code->fCodeStart)
-            AddFunctionRecord({{}, cls, closure, code->fCodeLength, code->fCodeStart});
+            AddFunctionRecord({code->fLines, cls, closure, code->fCodeLength, code->fCodeStart});
     return ok;
 }
 

@@ -150,6 +150,7 @@ void CheckUnit(CompileResult& result, OrvekCompileContext& context) {
 
 void GenerateUnit(CompileResult& result, TClassGenerator generator) {
     if (!generator) return;
+    const orvekgen::TUnitLines lines(result.classes, result.tokens);
     for (ClassDef* cls : result.classes)
         if (cls->templateParameters.empty()) generator(cls, result.tokens);
     std::vector<ClassDef*> system;

@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/Table.h"
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -57,21 +59,30 @@ void LogText(int level, const std::string& text) {
     if (LogLevel >= level) LogMessageUTF8Arg(level, L"%s", text.c_str());
 }
 
+// The scripts of the source that compiled last, for its runtime errors.
+std::vector<TSourceScript> gSourceScripts;
+
 // The scripts are one source to the compiler, so its lines count through
 // all of them: an error's line is told in its own script too.
+std::wstring ScriptPlace(int32_t line, const std::vector<TSourceScript>& scripts) {
+    const TSourceScript* in = nullptr;
+    for (const TSourceScript& script : scripts)
+        if (script.firstLine <= line) in = &script;
+    if (!in || line <= 0) return std::wstring();
+    return Format(L"Orvek: line %d is line %d of the game script '%s'", line, line - in->firstLine + 1,
+                  in->name.c_str());
+}
+
+std::string RuntimeErrorPlace(int32_t line) { return ToUTF8(ScriptPlace(line, gSourceScripts)); }
+
 void LogScriptPlace(int level, const Diagnostic& d, const TokenVector* tokens,
                     const std::vector<TSourceScript>& scripts) {
     if (scripts.empty() || LogLevel < level) return;
     int32_t line = d.line;
     if (line <= 0 && tokens && d.first >= 0 && size_t(d.first) < tokens->size())
         line = int32_t((*tokens)[size_t(d.first)]->getLine());
-    if (line <= 0) return;
-    const TSourceScript* in = nullptr;
-    for (const TSourceScript& script : scripts)
-        if (script.firstLine <= line) in = &script;
-    if (!in) return;
-    LogMessage(level, L"Orvek: line %d is line %d of the game script '%s'", line, line - in->firstLine + 1,
-               in->name.c_str());
+    const std::wstring place = ScriptPlace(line, scripts);
+    if (!place.empty()) LogMessage(level, L"%s", place.c_str());
 }
 
 // The batch's errors: those met while checking the game's source read as
@@ -278,6 +289,10 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source,
         LogCheckErrors(context.diagnostics, sourceClasses, batch.events, sourceTokens, source, scripts);
         gPartFunctions.clear();
     } else if (TClassGenerator generate = ClassGenerator()) {
+        // The stored code has no text: only the source's classes have lines.
+        const orvekgen::TUnitLines lines(sourceClasses, sourceTokens);
+        gSourceScripts = scripts;
+        SetSourcePlaceTeller(&RuntimeErrorPlace);
         for (ClassDef* cls : batch.classes)
             if (cls->templateParameters.empty()) generate(cls, nullptr);
         for (ClassDef* cls : made)
@@ -326,6 +341,9 @@ void ShutdownGameScripts() {
     gExtensions.clear();
     gEnums.clear();
     gClasses.clear();
+    FlushRepeatedRuntimeErrors();
+    SetSourcePlaceTeller(nullptr);
+    gSourceScripts.clear();
 }
 
 std::string GameOrvekSource(const TQulObjRef& game, std::vector<TSourceScript>* places) {

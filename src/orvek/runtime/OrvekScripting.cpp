@@ -8,6 +8,7 @@
 #include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/OrvekGameHost.h"
+#include "orvek/runtime/ScriptErrors.h"
 
 namespace orvekrt {
 
@@ -25,6 +26,8 @@ void InstallOrvekScripting() {
     // of their cached wrappers first, which hold them in turn.
     auto servicesBefore = player.stopServices;
     player.stopServices = [servicesBefore] {
+        // The repeats of the game's errors are counted while its log is open.
+        FlushRepeatedRuntimeErrors();
         if (TQuillmoran* dataSet = EngineDataSet()) ReleaseCachedWrappers(*dataSet);
         if (servicesBefore) servicesBefore();
     };

@@ -428,6 +428,8 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
 }
 
 void ShutdownBuiltinTypes() {
+    // The code the errors were met in goes now.
+    FlushRepeatedRuntimeErrors();
     UnloadLoadedClasses();
     ShutdownEngineNatives();
     ShutdownEngineClasses();

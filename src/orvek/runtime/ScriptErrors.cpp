@@ -2,10 +2,15 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
 #include <csetjmp>
+#include <mutex>
+#include <new>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Log.h"
 #include "orvek/codegen/CodeGen.h"
@@ -63,15 +68,105 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
+TSourcePlaceTeller gPlaceTeller = nullptr;
+
+// The errors logged lately, each with the repeats not yet counted in the log.
+struct TRepeatedError {
+    std::string fText;   // the message and the stack trace
+    std::string fShort;  // the message and the innermost frame
+    uint64_t fRepeats = 0;
+    std::chrono::steady_clock::time_point fLogged;  // when a line last told of it
+};
+constexpr size_t kKeptErrors = 32;
+// As much as the stack may grow by (8 MiB, the usual limit).
+constexpr size_t kReserveBytes = size_t(8) << 20;
+constexpr char kOutOfMemory[] = "out of memory";
+// A repeat this long after the last line that told of its error is counted
+// at once, so that one that comes now and then is seen when it comes.
+constexpr std::chrono::seconds kRepeatCountInterval(10);
+std::mutex gRepeatsLock;
+std::vector<TRepeatedError> gRepeats;
+
+void LogRepeats(const TRepeatedError& error) {
+    if (error.fRepeats == 0 || LogLevel < 0) return;
+    LogMessageUTF8Arg(0, L"%s",
+                      ("(the same error " + std::to_string(error.fRepeats) + " more times: " + error.fShort + ")").c_str());
+}
+
+void LogRuntimeErrorNow(const char* prefix, const char* message) {
+    gLastRuntimeError = prefix;
+    gLastRuntimeError += message ? message : "";
+    int32_t line = -1;
+    std::string innermost;
+    std::vector<uintptr_t> addresses;
+    std::string trace = FormatStackTrace(line, innermost, &addresses);
+    // The same text from code compiled again is another error.
+    std::string text = gLastRuntimeError + "\n" + trace;
+    for (const uintptr_t address : addresses) text += std::to_string(address) + " ";
+    std::lock_guard<std::mutex> lock(gRepeatsLock);
+    const auto now = std::chrono::steady_clock::now();
+    for (TRepeatedError& error : gRepeats) {
+        if (error.fText != text) continue;
+        if (++error.fRepeats >= kRepeatsPerCount || now - error.fLogged >= kRepeatCountInterval) {
+            LogRepeats(error);
+            error.fRepeats = 0;
+            error.fLogged = now;
+        }
+        return;
+    }
+    if (gRepeats.size() >= kKeptErrors) {
+        LogRepeats(gRepeats.front());
+        gRepeats.erase(gRepeats.begin());
+    }
+    while (!innermost.empty() && innermost.back() == '\n') innermost.pop_back();
+    gRepeats.push_back({text, gLastRuntimeError + (innermost.empty() ? "" : " at " + innermost), 0, now});
+    LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
+    LogMessageUTF8Arg(0, L"%s", trace.c_str());
+    if (gPlaceTeller && line > 0) {
+        const std::string place = gPlaceTeller(line);
+        if (!place.empty()) LogMessageUTF8Arg(0, L"%s", place.c_str());
+    }
+}
+
+// Address space kept back for when memory runs out (a script that allocates
+// without end): given up then, so that the error's lines can be made and the
+// stack can grow while the abandoned frames let go of what they hold (a long
+// chain of objects releases recursively). Taken again by the next outermost
+// script call.
+std::atomic<void*> gReserve{std::malloc(kReserveBytes)};
+
+void GiveUpReserve() { std::free(gReserve.exchange(nullptr)); }
+
+void TakeReserve() {
+    if (gReserve.load(std::memory_order_relaxed)) return;
+    void* reserve = std::malloc(kReserveBytes);
+    void* none = nullptr;
+    if (!gReserve.compare_exchange_strong(none, reserve)) std::free(reserve);
+}
+
+// Logs the error unless it repeats one logged lately; returns before the
+// jump, so that what it made is gone by then. No exception leaves it: the
+// jump crosses generated code.
+__attribute__((noinline)) void LogRuntimeError(const char* prefix, const char* message) {
+    ++gRuntimeErrors;
+    if (message && std::strcmp(message, kOutOfMemory) == 0) GiveUpReserve();
+    try {
+        LogRuntimeErrorNow(prefix, message);
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    GiveUpReserve();
+    try {
+        LogRuntimeErrorNow(prefix, message);
+    } catch (const std::bad_alloc&) {
+        std::fputs("Orvek: a runtime error could not be logged: no memory is left\n", stderr);
+    }
+}
 
 // The message is kept where it outlives the jump: no C++ object of this
 // frame or the caller's may be alive when Leave goes.
 [[noreturn]] void Raise(const char* prefix, const char* message) {
-    ++gRuntimeErrors;
-    gLastRuntimeError = prefix;
-    gLastRuntimeError += message ? message : "";
-    LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
-    LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
+    LogRuntimeError(prefix, message);
     Leave();
 }
 
@@ -144,6 +239,14 @@ detail::TGuardMark::~TGuardMark() { tTrap.fGuards.pop_back(); }
 uint64_t RuntimeErrorCount() { return gRuntimeErrors; }
 std::string LastRuntimeError() { return gLastRuntimeError; }
 
+void SetSourcePlaceTeller(TSourcePlaceTeller teller) { gPlaceTeller = teller; }
+
+void FlushRepeatedRuntimeErrors() {
+    std::lock_guard<std::mutex> lock(gRepeatsLock);
+    for (const TRepeatedError& error : gRepeats) LogRepeats(error);
+    gRepeats.clear();
+}
+
 void AddFunctionRecord(TFunctionRecord record) { Table().push_back(std::move(record)); }
 
 // The records up to here are in order; those added since sit behind them,
@@ -199,8 +302,17 @@ TStackBand StackGuardBand() {
     return band;
 }
 
-__attribute__((noinline)) std::string FormatStackTrace() {
+std::string FormatStackTrace() {
+    int32_t line = -1;
+    std::string frame;
+    return FormatStackTrace(line, frame);
+}
+
+__attribute__((noinline)) std::string FormatStackTrace(int32_t& innermostLine, std::string& innermostFrame,
+                                                       std::vector<uintptr_t>* addresses) {
     std::string text;
+    innermostLine = -1;
+    innermostFrame.clear();
     if (!tTrap.fScanStart) return text;
     // Return addresses sit in aligned words.
     const uintptr_t* p = reinterpret_cast<const uintptr_t*>(uintptr_t(tTrap.fScanStart) & ~uintptr_t(7));
@@ -228,6 +340,11 @@ __attribute__((noinline)) std::string FormatStackTrace() {
             name = std::string(className) + "::<anonymous>";
         char tail[64];
         std::snprintf(tail, sizeof tail, "+0x%x line %d+%x\n", offset, line, rest);
+        // Library code (the prelude's) has no lines: the innermost frame
+        // with one is where the script failed.
+        if (line > 0 || innermostLine <= 0) innermostLine = line;
+        innermostFrame = name + tail;
+        if (addresses) addresses->push_back(address);
         if (frames.size() == kMaxTraceFrames / 2 + kMaxTraceFrames / 2) {
             // Deep: keep the innermost half as a ring after the outermost.
             frames[kMaxTraceFrames / 2 + (left++ % (kMaxTraceFrames / 2))] = name + tail;
@@ -255,6 +372,7 @@ uint64_t TrapCall(uint64_t (*entry)(void* data), void* data) {
         LogMessage(0, L"Orvek: script calls nested more than %d deep; call refused", kMaxTrapDepth);
         return 0;
     }
+    if (trap.fDepth < 0) TakeReserve();
     const int depth = ++trap.fDepth;
     trap.fFramesAt[depth] = trap.fFrames;
     if (setjmp(trap.fBuffers[depth]) == 0) {

@@ -55,6 +55,21 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 uint64_t RuntimeErrorCount();
 std::string LastRuntimeError();
 
+// Tells where a source line of the compiled text lies (which script, which
+// of its lines), as one log line; empty when it cannot. A runtime error logs
+// it for the innermost frame's line after its stack trace. Null: none.
+using TSourcePlaceTeller = std::string (*)(int32_t line);
+void SetSourcePlaceTeller(TSourcePlaceTeller teller);
+
+// A code that fails the same way again and again (a per-frame callback) logs
+// the error once; then one line counts its repeats, after kRepeatsPerCount
+// of them or at the first repeat 10 s after the last line about it, and
+// FlushRepeatedRuntimeErrors counts those not yet counted and forgets the
+// errors (the runtime's shutdown calls it). A different error (message or
+// stack) is always logged.
+constexpr uint64_t kRepeatsPerCount = 600;
+void FlushRepeatedRuntimeErrors();
+
 [[noreturn]] void RaiseFail(const char* message);
 [[noreturn]] void RaiseNullCheckFail();
 [[noreturn]] void RaiseRangeCheckFail();
@@ -79,6 +94,12 @@ TStackBand StackGuardBand();
 // with a line counting the frames left out between them.
 constexpr size_t kMaxTraceFrames = 64;
 std::string FormatStackTrace();
+// The same, with the source line of the innermost frame that has one (-1
+// for none), the innermost frame's own line of the trace and the return
+// addresses of
+// the frames (which tell code compiled again from the same text apart).
+std::string FormatStackTrace(int32_t& innermostLine, std::string& innermostFrame,
+                             std::vector<uintptr_t>* addresses = nullptr);
 
 // -1 when no recovery point is active.
 int TrapDepth();

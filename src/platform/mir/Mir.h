@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mir {
@@ -204,6 +205,8 @@ public:
     const TItem* fOwner = nullptr;
     // The generator's scratch word (a label's id while it is lowered).
     mutable uint32_t fMark = 0;
+    // The source line it was made for; 0 for none.
+    int32_t fLine = 0;
 };
 
 struct TVar {
@@ -224,6 +227,11 @@ struct TFunc {
     void* fEntry = nullptr;
     void* fCodeStart = nullptr;
     size_t fCodeLength = 0;
+    // Where the code of each source line begins, ascending: {offset from the
+    // code start plus one, line}. The one byte past the start lets a return
+    // address that lies where the next line's code begins (a call that ends
+    // its line) be told the line of its call.
+    std::vector<std::pair<uint32_t, int32_t>> fLines;
 };
 
 struct TProto {

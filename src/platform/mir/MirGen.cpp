@@ -113,6 +113,9 @@ class TLowering {
 public:
     TLowering(x86::Compiler& cc, const TItem& item) : cc(cc), fItem(item), fFunc(*item.fFunc) {}
 
+    // Where each source line's code begins, in order.
+    std::vector<std::pair<Label, int32_t>> fLineStarts;
+
     // The function's entry label.
     Label Run() {
         FuncNode* node = cc.addFunc(SignatureOf(fFunc.fResults, fFunc.fArgs));
@@ -150,7 +153,16 @@ public:
         }
         for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext)
             if (insn->fCode == TCode::Label) insn->fMark = cc.newLabel().id();
-        for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext) Lower(*insn);
+        int32_t line = 0;
+        for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext) {
+            if (insn->fLine > 0 && insn->fLine != line && insn->fCode != TCode::Label) {
+                line = insn->fLine;
+                const Label start = cc.newLabel();
+                cc.bind(start);
+                fLineStarts.emplace_back(start, line);
+            }
+            Lower(*insn);
+        }
         cc.endFunc();
         return node->label();
     }
@@ -815,12 +827,16 @@ bool TContext::Generate(const std::vector<TItem*>& items) {
     code.setErrorHandler(&errors);
     x86::Compiler cc(&code);
     std::vector<std::pair<Label, Label>> ranges;
+    std::vector<std::vector<std::pair<Label, int32_t>>> lineStarts;
     ranges.reserve(todo.size());
+    lineStarts.reserve(todo.size());
     for (TItem* item : todo) {
-        const Label start = TLowering(cc, *item).Run();
+        TLowering lowering(cc, *item);
+        const Label start = lowering.Run();
         const Label end = cc.newLabel();
         cc.bind(end);
         ranges.emplace_back(start, end);
+        lineStarts.push_back(std::move(lowering.fLineStarts));
         if (!errors.fText.empty()) break;
     }
     if (errors.fText.empty()) cc.finalize();
@@ -842,6 +858,9 @@ bool TContext::Generate(const std::vector<TItem*>& items) {
         func.fEntry = entry;
         func.fCodeStart = entry;
         func.fCodeLength = size_t(code.labelOffsetFromBase(ranges[i].second) - start);
+        func.fLines.clear();
+        for (const auto& [label, line] : lineStarts[i])
+            func.fLines.emplace_back(uint32_t(code.labelOffsetFromBase(label) - start + 1), line);
         *todo[i]->fCell = entry;
     }
     return true;

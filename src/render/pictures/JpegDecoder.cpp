@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include "base/File.h"
 
@@ -54,11 +56,15 @@ constexpr JOCTET kFakeEnd[2] = {0xFF, JPEG_EOI};
 struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
+    // The entropy decoder wanted data past the end of a scan's data.
+    bool dataMissing;
 };
 
 struct StreamSource {
     jpeg_source_mgr base;
     TJpegStream* stream;
+    // The data ended before its end marker: one was made up.
+    bool endMadeUp;
     JOCTET buffer[kSourceBufferSize];
 };
 
@@ -68,6 +74,10 @@ void OnError(j_common_ptr info) {
 }
 // libjpeg's warnings (corrupt data it skips) are not worth a log line each.
 void OnMessage(j_common_ptr) {}
+void OnWarning(j_common_ptr info, int level) {
+    if (level == -1 && info->err->msg_code == JWRN_HIT_MARKER)
+        reinterpret_cast<ErrorManager*>(info->err)->dataMissing = true;
+}
 
 void InitSource(j_decompress_ptr) {}
 
@@ -80,6 +90,7 @@ boolean FillInput(j_decompress_ptr info) {
         // with an end marker does.
         source->base.next_input_byte = kFakeEnd;
         source->base.bytes_in_buffer = 2;
+        source->endMadeUp = true;
         return TRUE;
     }
     source->base.next_input_byte = source->buffer;
@@ -122,12 +133,14 @@ bool Begin(Decompression& d, TJpegStream& stream) {
     d.info.err = jpeg_std_error(&d.errors.base);
     d.errors.base.error_exit = OnError;
     d.errors.base.output_message = OnMessage;
-    d.errors.base.emit_message = [](j_common_ptr, int) {};
+    d.errors.base.emit_message = OnWarning;
+    d.errors.dataMissing = false;
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.source = static_cast<StreamSource*>(std::malloc(sizeof(StreamSource)));
     if (!d.source) return false;
     d.source->stream = &stream;
+    d.source->endMadeUp = false;
     d.source->base.init_source = InitSource;
     d.source->base.fill_input_buffer = FillInput;
     d.source->base.skip_input_data = SkipInput;
@@ -146,6 +159,19 @@ bool Accepted(const jpeg_decompress_struct& info) {
     if (info.num_components != 1 && info.num_components != 3) return false;
     if (info.image_width == 0 || info.image_height == 0) return false;
     return true;
+}
+
+// Whether the data ended before the picture was whole: a scan cut short, or
+// a progressive picture whose scans stop before every coefficient has its
+// full precision. A file that lacks no more than its end marker is whole.
+bool CutShort(const Decompression& d) {
+    if (!d.source->endMadeUp) return false;
+    if (d.errors.dataMissing) return true;
+    if (!d.info.progressive_mode || !d.info.coef_bits) return false;
+    for (int c = 0; c < d.info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (d.info.coef_bits[c][k] != 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -198,10 +224,14 @@ bool DecodeRows(TJpegStream& stream, int32_t requested, TTargetFn target, void* 
         JSAMPROW row = first + size_t(d.info.output_scanline) * stride;
         if (jpeg_read_scanlines(&d.info, &row, 1) != 1) break;
     }
-    if (d.info.output_scanline < d.info.output_height)
+    // libjpeg shows what a cut-short file lacks as grey: such a file is
+    // refused as corrupt, as the other codecs refuse theirs.
+    const bool whole = d.info.output_scanline == d.info.output_height;
+    if (!whole || CutShort(d)) {
         jpeg_abort_decompress(&d.info);
-    else
-        jpeg_finish_decompress(&d.info);
+        return false;
+    }
+    jpeg_finish_decompress(&d.info);
     width = int32_t(w);
     height = int32_t(h);
     components = d.info.num_components;

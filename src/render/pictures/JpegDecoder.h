@@ -5,7 +5,8 @@
 // three components decode; arithmetic coding, other precisions and other
 // component counts are refused. Corrupt or truncated data never reads or
 // writes outside the buffers: libjpeg's errors end the call with a failure,
-// and data that ends early decodes as far as it goes.
+// and so does data that ends before the picture is whole (a file that lacks
+// only its end marker still decodes).
 #include <cstddef>
 #include <cstdint>
 

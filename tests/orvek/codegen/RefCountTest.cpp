@@ -246,6 +246,8 @@ TEST(RefCounting, RangeChecksCompareUnsignedAgainstTheLength) {
         uint64_t want;
     } cases[] = {{0, 1}, {2, 1}, {3, 0}, {-1, 0}, {INT64_MIN, 0}};
     for (auto c : cases) {
+        // Each case's failure is logged whole, not counted as a repeat.
+        orvekrt::FlushRepeatedRuntimeErrors();
         LogCapture log;
         EXPECT_EQ(Trapped(fn, &array, c.index), c.want) << c.index;
         EXPECT_EQ(log.Contains("rangecheck fail"), c.want == 0) << c.index;

@@ -336,6 +336,59 @@ namespace {
 
 uint64_t RunStuck(void* entry) { return uint64_t(reinterpret_cast<int (*)()>(entry)()); }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A callback that fails the same way each frame is logged once and then
+// counted; errors that differ (another place, another message) are each
+// logged, however they interleave.
+TEST_F(ClassGeneration, ARepeatedRuntimeErrorIsLoggedOnceAndCounted) {
+    ASSERT_TRUE(Compile(R"(
+class Frame {
+    static int[] none;
+    static void Update() {
+        int[] a = new int[](1);
+        a[2] = 1;
+    }
+    static void Draw() {
+        none[0] = 1;
+    }
+})"));
+    auto find = [&](const char* name) -> FunctionDef* {
+        for (ClassDef* cls : result.classes)
+            for (FunctionDef* function : cls->methods)
+                if (std::strcmp(NameOfId(function->name), name) == 0) return function;
+        return nullptr;
+    };
+    FunctionDef* update = find("Update");
+    FunctionDef* draw = find("Draw");
+    ASSERT_TRUE(update && draw);
+    orvektest::RuntimeLog log;
+    for (uint64_t frame = 0; frame < 2 * orvekrt::kRepeatsPerCount + 100; ++frame) {
+        EXPECT_EQ(orvekrt::CallStatic(*update), 0u);
+        if (frame % 2 == 0) EXPECT_EQ(orvekrt::CallStatic(*draw), 0u);
+    }
+    std::string text = log.Text();
+    EXPECT_EQ(Occurrences(text, "rangecheck fail\n"), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "nullcheck fail\n"), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "Frame::Update+0x"), 1u + 2u) << text;
+    EXPECT_EQ(Occurrences(text, "(the same error 600 more times: rangecheck fail at Frame::Update+0x"), 2u) << text;
+    EXPECT_NE(text.find(" line 6+"), std::string::npos) << text;
+    // Draw failed 650 times: its count so far, and the rest once the
+    // runtime lets go of the code.
+    EXPECT_EQ(Occurrences(text, "(the same error 600 more times: nullcheck fail at Frame::Draw+0x"), 1u) << text;
+    orvekrt::FlushRepeatedRuntimeErrors();
+    text = log.Text();
+    EXPECT_EQ(Occurrences(text, "(the same error 99 more times: rangecheck fail at Frame::Update+0x"), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "(the same error 49 more times: nullcheck fail at Frame::Draw+0x"), 1u) << text;
+    // Forgotten: the next one is logged whole again.
+    EXPECT_EQ(orvekrt::CallStatic(*update), 0u);
+    EXPECT_EQ(Occurrences(log.Text(), "rangecheck fail\n"), 2u);
+}
+
 }  // namespace
 
 // Every kind of loop, stuck for good, stops once the game is asked to end

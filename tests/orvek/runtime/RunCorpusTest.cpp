@@ -69,7 +69,9 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun RunTool(const std::string& path) {
+// Runs the tool on the file; with a wrapper (a program and its options), the
+// wrapper runs the tool.
+ToolRun RunTool(const std::string& path, const std::vector<std::string>& wrapper = {}) {
     char pattern[] = "/tmp/orvekrunXXXXXX";
     ToolRun run;
     if (!mkdtemp(pattern)) return run;
@@ -78,9 +80,13 @@ ToolRun RunTool(const std::string& path) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* argv[] = {QM_ORVEK_RUN_PATH, path.c_str(), nullptr};
+    std::vector<const char*> argv;
+    for (const std::string& word : wrapper) argv.push_back(word.c_str());
+    argv.push_back(QM_ORVEK_RUN_PATH);
+    argv.push_back(path.c_str());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, QM_ORVEK_RUN_PATH, &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -193,6 +199,94 @@ TEST(RunTool, DiagnosticsExitOneAsTheCheckPrintsThem) {
     unlink(path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "3: unexpected type string, expected int\n");
+}
+
+// A runtime error tells the line of each frame's failing statement, where
+// it fails in code run at the top, in a function, a method, a function
+// literal or a constructor, and the file the innermost line is in.
+TEST(RunTool, ARuntimeErrorNamesItsFileAndTheLineOfEachFrame) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> frames;  // from the outermost in
+        int innermostLine;
+    } cases[] = {
+        {"in Main",
+         "class Main {\n  static void Main() {\n    int[] a = new int[](2);\n\n    a[5] = 1;\n  }\n}\n",
+         {"Main::Main+0x@ line 5+"}, 5},
+        {"in a function and a method",
+         "class Box {\n  int[] items = new int[](1);\n  int Get(int i) {\n    int k = i + 1;\n"
+         "    return items[k];\n  }\n}\nclass Main {\n  static int Take(Box b) {\n    return b.Get(3);\n  }\n"
+         "  static void Main() {\n    Box b = new Box();\n    int n = Take(b);\n  }\n}\n",
+         {"Main::Main+0x@ line 14+", "Main::Take+0x@ line 10+", "Box::Get+0x@ line 5+"}, 5},
+        {"in a function literal",
+         "class Main {\n  static void Main() {\n    Func<int, int> f = (int i) {\n      int[] none = null;\n"
+         "      return none[i];\n    };\n    int x = f(0);\n  }\n}\n",
+         {"Main::Main+0x@ line 7+", "Main::<anonymous>+0x@ line 5+"}, 5},
+        {"in a constructor",
+         "class Box {\n  int v;\n  Box(int d) {\n    v = 10 / d;\n  }\n}\nclass Main {\n"
+         "  static void Main() {\n    Box b = new Box(0);\n  }\n}\n",
+         {"Main::Main+0x@ line 9+", "Box::+0x@ line 4+"}, 4},
+        {"in a field's initialiser",
+         "class Box {\n  int[] none;\n  int first = none[0];\n}\nclass Main {\n"
+         "  static void Main() {\n    Box b = new Box();\n  }\n}\n",
+         {"Main::Main+0x@ line 7+", "Box::+0x@ line 3+"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char path[] = "/tmp/orvekrunsrcXXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, c.source.data(), c.source.size()), ssize_t(c.source.size()));
+        close(fd);
+        const ToolRun run = RunTool(path);
+        unlink(path);
+        EXPECT_EQ(run.status, 2) << run.err;
+        // The frames in order, each with its line; '@' stands for the offset.
+        size_t from = 0;
+        for (const std::string& frame : c.frames) {
+            const size_t cut = frame.find('@');
+            const size_t at = run.err.find(frame.substr(0, cut), from);
+            ASSERT_NE(at, std::string::npos) << frame << "\n" << run.err;
+            const size_t line = run.err.find(" line ", at);
+            ASSERT_NE(line, std::string::npos) << run.err;
+            EXPECT_EQ(run.err.substr(line, frame.size() - cut - 1), frame.substr(cut + 1)) << run.err;
+            from = line;
+        }
+        EXPECT_NE(run.err.find("Orvek: line " + std::to_string(c.innermostLine) + " of " + path + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("line -1+"), std::string::npos) << run.err;
+    }
+}
+
+// A script that allocates without end in a process whose address space is
+// bounded stops with "fail: out of memory" at its line, and the process ends
+// normally although the error's own lines and the release of what the
+// script held (a long chain, released recursively) need memory and stack.
+TEST(RunTool, AScriptThatAllocatesWithoutEndStopsOutOfMemory) {
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is missing";
+    char path[] = "/tmp/orvekrunsrcXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string source =
+        "class Node {\n  Node next;\n  int[] pad;\n}\nclass Main {\n  static void Main() {\n"
+        "    Node head = null;\n    Debug.Print(\"start\");\n    while (true) {\n      Node n = new Node();\n"
+        "      n.pad = new int[](16);\n      n.next = head;\n      head = n;\n    }\n  }\n}\n";
+    ASSERT_EQ(write(fd, source.data(), source.size()), ssize_t(source.size()));
+    close(fd);
+    const ToolRun run = RunTool(path, {"/usr/bin/prlimit", "--as=200000000"});
+    unlink(path);
+    const std::string shown = run.err.substr(0, 2000);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(run.out, "start\n");
+    EXPECT_EQ(run.err.find("fail: out of memory"), run.err.find("fail:")) << shown;
+    // Either allocation of the loop (the object's, line 10, or its
+    // array's, line 11) is the one that finds no memory.
+    const size_t frame = run.err.find("Main::Main+0x");
+    ASSERT_NE(frame, std::string::npos) << shown;
+    const std::string line = run.err.substr(run.err.find(" line ", frame), 9);
+    EXPECT_TRUE(line == " line 10+" || line == " line 11+") << shown;
 }
 
 }  // namespace

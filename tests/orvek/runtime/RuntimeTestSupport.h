@@ -93,7 +93,8 @@ protected:
 
 class RuntimeLog {
 public:
-    RuntimeLog() : file_(std::tmpfile()), previous_(SetLogFile(&file_)) {}
+    // It starts with no runtime error seen: one met again is logged whole.
+    RuntimeLog() : file_(std::tmpfile()), previous_(SetLogFile(&file_)) { orvekrt::FlushRepeatedRuntimeErrors(); }
     ~RuntimeLog() {
         SetLogFile(previous_);
         std::fclose(file_);

@@ -124,6 +124,55 @@ TEST(PictureCodecReference, RefusedJpegsFailCleanly) {
     }
 }
 
+// A JPEG cut short is refused as the other codecs refuse theirs, with the
+// file named, rather than shown with grey where its data ends; one that
+// lacks only its end marker shows whole. (The "truncated" progressive file
+// of the reference set ends with its end marker after its fourth scan, and
+// reads.)
+TEST(PictureCodecReference, JpegsCutShortAreRefusedWithTheirFile) {
+    const std::string baseline = ReadBytes(std::string(kGoImageData) + "/video-001.jpeg");
+    const std::string progressive = ReadBytes(std::string(kGoImageData) + "/video-001.progressive.jpeg");
+    if (baseline.empty() || progressive.empty()) GTEST_SKIP() << "the reference JPEGs are missing";
+    ASSERT_EQ(baseline.substr(baseline.size() - 2), "\xFF\xD9");
+    // Where the progressive file's fifth scan starts.
+    size_t fifthScan = 0;
+    for (int scans = 0; scans < 5; ++scans) fifthScan = progressive.find("\xFF\xDA", fifthScan + 1);
+    ASSERT_NE(fifthScan, std::string::npos);
+    ScopedTempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const std::string* whole;  // the file it shows as, none when it is refused
+    } cases[] = {
+        {"a baseline file cut in its scan", baseline.substr(0, baseline.size() / 2), nullptr},
+        {"a baseline file cut in its last row", baseline.substr(0, baseline.size() - 40), nullptr},
+        {"a baseline file without its end marker", baseline.substr(0, baseline.size() - 2), &baseline},
+        {"a progressive file cut in a scan", progressive.substr(0, progressive.size() / 2), nullptr},
+        {"a progressive file cut between scans", progressive.substr(0, fifthScan), nullptr},
+        {"a progressive file without its end marker", progressive.substr(0, progressive.size() - 2), &progressive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.OS("cut.jpg");
+        WriteBytes(path, c.bytes);
+        LogCapture log;
+        TPictureIO picture;
+        const bool read = ReadPictureFile(picture, path);
+        EXPECT_EQ(read, c.whole != nullptr) << log.Text();
+        if (c.whole) {
+            WriteBytes(dir.OS("whole.jpg"), *c.whole);
+            ReferenceImage reference = ParseNetpbm(RunCommand("djpeg -pnm " + Quoted(dir.OS("whole.jpg"))));
+            ASSERT_TRUE(reference.ok());
+            EXPECT_EQ(MaxDifference(picture, reference), 0);
+            EXPECT_EQ(log.Text(), "");
+        } else {
+            EXPECT_TRUE(picture.failed);
+            EXPECT_EQ(picture.pixels, nullptr);
+            EXPECT_TRUE(log.Contains("Error reading data from image " + path)) << log.Text();
+        }
+    }
+}
+
 TEST(PictureCodecReference, WebPFilesOfEveryKindMatchDwebp) {
     SKIP_WITHOUT(kWebPData);
     auto files = FilesIn(kWebPData, ".webp");

@@ -208,6 +208,9 @@ TEST_F(Decoders, TruncatedDataDecodesWhatIsThere) {
     ASSERT_TRUE(Read(picture, "cut.gif", gif.substr(0, gif.size() / 2)));
     EXPECT_EQ(picture.GetPixel(TPoint(0, 0), 1), 0xFFFFFFu);
 
+    // This one ends with its end marker after its fourth scan: it is whole
+    // to the decoder (a JPEG whose data runs out is refused, see
+    // CodecReferenceTest).
     const std::string progressive = std::string(kGoImageData) + "/video-001.progressive.truncated.jpeg";
     SKIP_WITHOUT(progressive);
     TPictureIO jpeg;
