@@ -694,6 +694,22 @@ void AddQuickSaveKeys(TQulObjRef root) {
     root.SetInt(NameId::GameLoadKey, kScancodeKey | 66);
 }
 
+// Each savegame's name (its scene and time) stands under its thumbnail in the
+// menu, in a face small enough that it stays within its area's width: in the
+// story font the names of neighbouring areas ran into one another. Made last,
+// so the other fonts keep their ids.
+void AddSavegameNameFont(TQuillmoranGame& game, TQulObjRef& menu) {
+    TQulObjRef font = Create(game, eFonts, game.GetGameObject(), NameId::GameFontLinks, L"Savegame names");
+    font.SetBool(NameId::FontTrueTypeFont, true);
+    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
+    font.SetFloat(NameId::FontSize, 14.0f);
+    font.SetInt(NameId::FontColor, 0x00F0F8FF);
+    font.SetBool(NameId::FontBorder, true);
+    font.SetFloat(NameId::FontBorderSize, 1.0f);
+    font.SetInt(NameId::FontBorderColor, 0x00302018);
+    Link(menu, NameId::SceneSavegameFont, font);
+}
+
 // The menu: M in the game opens it (a key-bound game action shows the menu
 // scene). It shows the savegames in four areas, last page first, each with
 // its thumbnail and name; a click on an area selects it, "Save" saves into
@@ -711,10 +727,6 @@ void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& english, const TQu
     menu.SetRectList(NameId::SceneSavegameAreas, {TRect(20, 20, 192, 108), TRect(224, 20, 192, 108),
                                                   TRect(428, 20, 192, 108), TRect(20, 160, 192, 108)});
     menu.SetInt(NameId::SceneSavegameScrollStep, 4);
-    // Each savegame's name (its scene and time) stands under its thumbnail.
-    TQulObjRef font;
-    root.FindLinkedByName(L"Story", NameId::GameFontLinks, font);
-    Link(menu, NameId::SceneSavegameFont, font);
     root.SetInt(NameId::GameSaveNameOffsetY, 4);
     SetSceneMusic(menu);
 
@@ -1372,6 +1384,8 @@ void FillDemoGame(TQuillmoranGame& game) {
         AddTiledFloor(game, hall);
         AddWayBackToTheGarden(game, hall, garden, english, german);
     }
+    TQulObjRef menu;
+    if (root.FindLinkedByName(L"Menu", NameId::GameSceneLinks, menu)) AddSavegameNameFont(game, menu);
 }
 
 std::vector<TDemoFile> DemoPictures() {
