@@ -50,7 +50,9 @@ TEST(SavegameMenuScreen, TheNamesUnderTheThumbnailsStayApart) {
     for (int area = 0; area < 3; ++area) {
         const int left = 100 + 204 * area;
         EXPECT_GT(NamePixels(menu, left, left + 192, top, bottom), 40) << "no name under area " << area;
-        if (area < 2) EXPECT_EQ(NamePixels(menu, left + 192, left + 204, top, bottom), 0) << "gap after " << area;
+        if (area < 2) {
+            EXPECT_EQ(NamePixels(menu, left + 192, left + 204, top, bottom), 0) << "gap after " << area;
+        }
     }
 }
 

@@ -3,9 +3,12 @@
 // around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScreenshotSupport.h"
 #include "base/FileTestSupport.h"
@@ -14,10 +17,11 @@ namespace {
 
 // Runs a script that starts with kStartPlayerAndWait, with the player and the
 // demo, on an X screen of its own; 0 when it ended well.
-int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body) {
+int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body,
+                    const std::vector<std::string>& more = {}) {
     const std::string script = screen.home.OS(name);
     WriteBytes(script, std::string(kStartPlayerAndWait) + body);
-    return RunOnXScreen(script) ? 0 : 1;
+    return RunOnXScreen(script, more) ? 0 : 1;
 }
 
 // Opens the Lua Execute panel over the running demo, types the shell word
@@ -107,6 +111,58 @@ TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
     ASSERT_EQ(TypeIntoLuaExecute(screen, "'x ='", "near <eof>"), 0);
     const std::string log = screen.Log();
     EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
+}
+
+// The rows of text (light pixels) in the screen rectangle: for each, the
+// scanline it starts at and its height.
+std::vector<std::pair<int, int>> TextRows(const Screenshot& shot, int left, int right, int top, int bottom) {
+    std::vector<std::pair<int, int>> rows;
+    bool inRow = false;
+    for (int y = top; y < bottom; ++y) {
+        bool text = false;
+        for (int x = left; x < right && !text; ++x) {
+            const uint32_t c = shot.At(x, y);
+            text = int(c >> 16) + int((c >> 8) & 0xFF) + int(c & 0xFF) > 384;
+        }
+        if (text && !inRow) rows.push_back({y, 0});
+        if (text) ++rows.back().second;
+        inRow = text;
+    }
+    return rows;
+}
+
+// The Savegames panel (the last side button, under the wheel-scrolled side
+// bar) lists a bookmark and a savegame whose paths differ only in their file
+// names: each row shows the end of its path, so the two rows differ on the
+// screen, where both showed the same cut-off start of the savegame folder.
+TEST(ToolsWindowScreen, TheSavegamesPanelShowsTheFileNamesOfLongPaths) {
+    XScreenHome screen;
+    const std::string shot = screen.home.OS("panel.ppm");
+    const std::string folder = screen.home.OS("Quillmoran/Demo/Savegames");
+    ASSERT_EQ(RunPlayerScript(screen, "panel.sh",
+                              "mkdir -p '" + folder + "'; : > '" + folder + "/bookmark01.dat'; : > '" + folder +
+                                  "/savegame02.dat'\n"
+                                  "sleep 1\n"
+                                  "xdotool mousemove 400 300; sleep 0.3\n"
+                                  "xdotool key Tab; sleep 1.5\n"
+                                  "xdotool mousemove 250 350\n"
+                                  "for k in 1 2 3 4 5 6 7 8; do xdotool click 5; sleep 0.1; done\n"
+                                  "sleep 0.5; xdotool mousemove 230 402 click 1; sleep 1.5\n"
+                                  "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                                  "kill -TERM $pid; wait $pid\n",
+                              {shot}),
+              0);
+    Screenshot panel;
+    ASSERT_TRUE(panel.Read(ReadBytes(shot))) << screen.Log();
+    // The list stands right of the side bar, left of the buttons.
+    const int left = 402, right = 540;
+    const auto rows = TextRows(panel, left, right, 208, 320);
+    ASSERT_GE(rows.size(), 3u) << "bookmark, savegame and <new>";
+    int differing = 0;
+    for (int dy = 0; dy < std::min(rows[0].second, rows[1].second); ++dy)
+        for (int x = left; x < right; ++x)
+            differing += !Near(panel.At(x, rows[0].first + dy), panel.At(x, rows[1].first + dy));
+    EXPECT_GT(differing, 20);
 }
 
 }  // namespace

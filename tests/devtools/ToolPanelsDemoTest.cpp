@@ -427,7 +427,8 @@ TEST_F(ToolPanels, SavegamesListRealFilesWriteTheNextSlotAndDelete) {
         return s.size() >= std::strlen(tail) && s.compare(s.size() - std::strlen(tail), std::string::npos, tail) == 0;
     };
     EXPECT_TRUE(ends(listed[0], "bookmark01.dat")) << listed[0];
-    EXPECT_TRUE(ends(listed[1], "savegame02.dat")) << listed[1];
+    // The path as the log names it, with the system's separators.
+    EXPECT_EQ(listed[1], folder + "/savegame02.dat");
     EXPECT_TRUE(ends(listed[2], "savegame07.dat")) << listed[2];
     EXPECT_TRUE(ends(listed[3], "savegame10.dat")) << listed[3];
     EXPECT_EQ(listed[4], "<new>");
