@@ -113,6 +113,26 @@ TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
     EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
 }
 
+// The letter typed right after the Tab that first shows the window, in the
+// same round of events, opens its panel: the window is built when it shows,
+// where its shortcuts were made at its first draw and such a letter was lost.
+TEST(ToolsWindowScreen, ALetterTypedRightAfterTheFirstTabOpensItsPanel) {
+    XScreenHome screen;
+    ASSERT_EQ(RunPlayerScript(screen, "quick.sh",
+                              "sleep 1\n"
+                              "xdotool mousemove 400 300; sleep 0.3\n"
+                              "xdotool key --delay 0 Tab e; sleep 1.5\n"
+                              "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
+                              "i=0\n"
+                              "while ! grep -q 'typed 42' \"$log\"; do\n"
+                              "  i=$((i + 1)); [ $i -gt 100 ] && break; sleep 0.1\n"
+                              "done\n"
+                              "kill -TERM $pid; wait $pid\n"),
+              0);
+    const std::string log = screen.Log();
+    EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
+}
+
 // The rows of text (light pixels) in the screen rectangle: for each, the
 // scanline it starts at and its height.
 std::vector<std::pair<int, int>> TextRows(const Screenshot& shot, int left, int right, int top, int bottom) {
