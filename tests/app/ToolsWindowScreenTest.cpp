@@ -113,6 +113,44 @@ TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
     EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
 }
 
+// Samples of the middle of the game window in the dialog's dark grey: most
+// of them while the dialog shows, next to none over the garden.
+int DialogGreySamples(const Screenshot& shot) {
+    int grey = 0;
+    for (int y = 230; y < 410; y += 20)
+        for (int x = 200; x < 600; x += 40) {
+            const uint32_t c = shot.At(x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            grey += r < 80 && g < 80 && b < 80 && std::abs(r - b) < 20;
+        }
+    return grey;
+}
+
+// The Tab that shows the window hides it again; Escape is the tools' key
+// (GUI key 36, for the focused widget) and leaves the window shown.
+TEST(ToolsWindowScreen, TabHidesTheWindowAgainAndEscapeLeavesItShown) {
+    XScreenHome screen;
+    const std::string shown = screen.home.OS("shown.ppm"), hidden = screen.home.OS("hidden.ppm");
+    ASSERT_EQ(RunPlayerScript(screen, "toggle.sh",
+                              "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+                              "sleep 1\n"
+                              "xdotool mousemove 400 300; sleep 0.3\n"
+                              "xdotool key Tab; sleep 1.5\n"
+                              "xdotool key Escape; sleep 1\n"
+                              "shoot \"$3\"\n"
+                              "xdotool key Tab; sleep 1\n"
+                              "shoot \"$4\"\n"
+                              "kill -TERM $pid; wait $pid\n",
+                              {shown, hidden}),
+              0);
+    Screenshot withTools, withoutTools;
+    ASSERT_TRUE(withTools.Read(ReadBytes(shown)));
+    ASSERT_TRUE(withoutTools.Read(ReadBytes(hidden)));
+    // Of the 90 samples, the dialog's panel leaves a few to its texts.
+    EXPECT_GT(DialogGreySamples(withTools), 60);
+    EXPECT_LT(DialogGreySamples(withoutTools), 5);
+}
+
 // The letter typed right after the Tab that first shows the window, in the
 // same round of events, opens its panel: the window is built when it shows,
 // where its shortcuts were made at its first draw and such a letter was lost.
