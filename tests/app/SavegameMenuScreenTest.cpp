@@ -12,10 +12,7 @@ namespace {
 
 // Pixels of the names' face (near white) in the screen rectangle.
 int NamePixels(const Screenshot& shot, int left, int right, int top, int bottom) {
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) count += Near(shot.At(x, y), 0xFFF8F0);
-    return count;
+    return PixelsNear(shot, 0xFFF8F0, left, top, right, bottom);
 }
 
 // Three savegames in the first row of areas, (20, 20), (224, 20) and

@@ -34,6 +34,15 @@ inline bool Near(uint32_t seen, uint32_t expected) {
     return true;
 }
 
+// The pixels of the rectangle from (left, top) to (right, bottom), these
+// excluded, near the colour.
+inline int PixelsNear(const Screenshot& shot, uint32_t colour, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += Near(shot.At(x, y), colour);
+    return count;
+}
+
 // A home of its own for a player run on an X screen: the data and runtime
 // folders inside it, real video (the X server xvfb-run starts), no sound, and
 // no display of the caller's.
