@@ -21,24 +21,24 @@ int NamePixels(const Screenshot& shot, int left, int right, int top, int bottom)
 // the story font's names ran into their neighbours'.
 TEST(SavegameMenuScreen, TheNamesUnderTheThumbnailsStayApart) {
     XScreenHome screen;
-    const std::string script = screen.home.OS("menu.sh");
-    WriteBytes(script, std::string(kStartPlayerAndWait) +
-                           "saved() { ls \"$XDG_DATA_HOME/Quillmoran/Demo/Savegames\" 2>/dev/null | wc -l; }\n"
-                           "sleep 1\n"
-                           "xdotool mousemove 400 300; sleep 0.3\n"
-                           "xdotool key m; sleep 1.5\n"
-                           // A click on each area of the first row, then on "Save".
-                           "n=0\n"
-                           "for x in 150 350 550; do\n"
-                           "  xdotool mousemove $x 180 click 1; sleep 0.5\n"
-                           "  xdotool mousemove 358 438 click 1; n=$((n + 1)); i=0\n"
-                           "  while [ $(saved) -lt $n ] && [ $i -lt 100 ]; do i=$((i + 1)); sleep 0.1; done\n"
-                           "done\n"
-                           "xdotool mousemove 700 500; sleep 1.5\n"
-                           "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-                           "kill -TERM $pid; wait $pid\n");
     const std::string shot = screen.home.OS("menu.ppm");
-    ASSERT_TRUE(RunOnXScreen(script, {shot}));
+    ASSERT_EQ(RunPlayerScript(screen, "menu.sh",
+                              "saved() { ls \"$XDG_DATA_HOME/Quillmoran/Demo/Savegames\" 2>/dev/null | wc -l; }\n"
+                              "sleep 1\n"
+                              "xdotool mousemove 400 300; sleep 0.3\n"
+                              "xdotool key m; sleep 1.5\n"
+                              // A click on each area of the first row, then on "Save".
+                              "n=0\n"
+                              "for x in 150 350 550; do\n"
+                              "  xdotool mousemove $x 180 click 1; sleep 0.5\n"
+                              "  xdotool mousemove 358 438 click 1; n=$((n + 1)); i=0\n"
+                              "  while [ $(saved) -lt $n ] && [ $i -lt 100 ]; do i=$((i + 1)); sleep 0.1; done\n"
+                              "done\n"
+                              "xdotool mousemove 700 500; sleep 1.5\n"
+                              "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                              "kill -TERM $pid; wait $pid\n",
+                              {shot}),
+              0);
     Screenshot menu;
     ASSERT_TRUE(menu.Read(ReadBytes(shot))) << screen.Log();
     // The names' row: from the areas' bottom (game y 127) and the offset of

@@ -74,3 +74,13 @@ inline bool RunOnXScreen(const std::string& script, const std::vector<std::strin
     for (const std::string& argument : more) command += " '" + argument + "'";
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+// Runs a script that starts with kStartPlayerAndWait, with the player and the
+// demo, on an X screen of its own, with the further arguments after them; 0
+// when it ended well.
+inline int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body,
+                           const std::vector<std::string>& more = {}) {
+    const std::string script = screen.home.OS(name);
+    WriteBytes(script, std::string(kStartPlayerAndWait) + body);
+    return RunOnXScreen(script, more) ? 0 : 1;
+}

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Runs a script that starts with kStartPlayerAndWait, with the player and the
-// demo, on an X screen of its own; 0 when it ended well.
-int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body,
-                    const std::vector<std::string>& more = {}) {
-    const std::string script = screen.home.OS(name);
-    WriteBytes(script, std::string(kStartPlayerAndWait) + body);
-    return RunOnXScreen(script, more) ? 0 : 1;
-}
-
 // Opens the Lua Execute panel over the running demo, types the shell word
 // typed there, presses Return and waits until the log shows logged.
 int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged) {
@@ -131,18 +122,19 @@ int DialogGreySamples(const Screenshot& shot) {
 TEST(ToolsWindowScreen, TabHidesTheWindowAgainAndEscapeLeavesItShown) {
     XScreenHome screen;
     const std::string shown = screen.home.OS("shown.ppm"), hidden = screen.home.OS("hidden.ppm");
-    ASSERT_EQ(RunPlayerScript(screen, "toggle.sh",
-                              "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
-                              "sleep 1\n"
-                              "xdotool mousemove 400 300; sleep 0.3\n"
-                              "xdotool key Tab; sleep 1.5\n"
-                              "xdotool key Escape; sleep 1\n"
-                              "shoot \"$3\"\n"
-                              "xdotool key Tab; sleep 1\n"
-                              "shoot \"$4\"\n"
-                              "kill -TERM $pid; wait $pid\n",
-                              {shown, hidden}),
-              0);
+    ASSERT_EQ(
+        RunPlayerScript(screen, "toggle.sh",
+                        "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+                        "sleep 1\n"
+                        "xdotool mousemove 400 300; sleep 0.3\n"
+                        "xdotool key Tab; sleep 1.5\n"
+                        "xdotool key Escape; sleep 1\n"
+                        "shoot \"$3\"\n"
+                        "xdotool key Tab; sleep 1\n"
+                        "shoot \"$4\"\n"
+                        "kill -TERM $pid; wait $pid\n",
+                        {shown, hidden}),
+        0);
     Screenshot withTools, withoutTools;
     ASSERT_TRUE(withTools.Read(ReadBytes(shown)));
     ASSERT_TRUE(withoutTools.Read(ReadBytes(hidden)));

@@ -36,7 +36,8 @@ std::string TextEndThatFits(TFreetypeFont& font, const char* begin, const char* 
         return at;
     };
     if (from > begin) from = next(from - 1);
-    while (from < end && float(font.GetRangeWidth(from, end)) > left) from = next(from);
+    auto fits = [&](const char* at) { return float(font.GetRangeWidth(at, end)) <= left; };
+    while (from < end && !fits(from)) from = next(from);
     return kEllipsis + std::string(from, end);
 }
 }  // namespace
@@ -421,8 +422,8 @@ void ListBox::DrawRow(int64_t row, int32_t k, bool hovered, bool selected) {
                 const size_t whole = std::char_traits<char>::length(text);
                 font->colour = uint32_t(itemStyle.GetTextColor());
                 if (keepTextEnd) {
-                    const std::string shown = TextEndThatFits(*font, text, text + whole,
-                                                              rect.width - itemStyle.paddingLeft - itemStyle.paddingRight);
+                    const std::string shown = TextEndThatFits(
+                        *font, text, text + whole, rect.width - itemStyle.paddingLeft - itemStyle.paddingRight);
                     // The end shown follows the list's width: no geometry is kept.
                     GetGuiPainter().DrawTextRun(*font, textX, textY, shown.data(), shown.data() + shown.size(), 1.0f,
                                                 nullptr);
