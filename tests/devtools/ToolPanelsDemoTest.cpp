@@ -1021,10 +1021,11 @@ struct Step {
 // texts, their place on the screen), never called.
 class ToolsInput : public ToolPanels {
 public:
-    // Plays the demo, shows the tools with Tab and runs the steps in order;
-    // a step whose condition does not come within limit frames fails the
-    // session. Returns whether every step ran.
-    bool Session(std::deque<Step> steps, uint32_t limit = 2000) {
+    // Plays the demo, shows the tools with Tab (and what is typed with it,
+    // in the same frame) and runs the steps in order; a step whose condition
+    // does not come within limit frames fails the session. Returns whether
+    // every step ran.
+    bool Session(std::deque<Step> steps, uint32_t limit = 2000, const std::string& typedWithTab = "") {
         bool shown = false;
         uint32_t waited = 0;
         EXPECT_EQ(Run({"-w"}, 0,
@@ -1036,6 +1037,7 @@ public:
                               TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
                               TDevTools::SetProgramFolder(QM_SOURCE_DIR);
                               PushTap(SDLK_TAB);
+                              PushTyped(typedWithTab);
                               shown = true;
                               return true;
                           }
@@ -1068,6 +1070,12 @@ void ClickEditor(TDevTools& tools) {
 
 Step PanelOpen(int32_t index) {
     return WaitFor([index](TDevTools& tools) { return SelectedSideButton(tools) == index; });
+}
+
+// A letter that comes in the same round of events as the Tab that first
+// shows the window opens its panel: the window is there as soon as it shows.
+TEST_F(ToolsInput, ALetterInTheFrameOfTheFirstTabOpensItsPanel) {
+    EXPECT_TRUE(Session({PanelOpen(11)}, 2000, "e")) << Log();
 }
 
 TEST_F(ToolsInput, LuaTypedIntoTheExecuteEditorRunsOnReturnAndItsLettersOpenNoPanel) {
