@@ -48,12 +48,7 @@ TEST(PlayerKeys, AHeldKeyActsOnce) {
 
 // Near-white pixels (the dialog options' text) in the demo's dialog area,
 // (20, 272) to (600, 350) of the game in its window at (80, 120).
-int OptionTextPixels(const Screenshot& shot) {
-    int count = 0;
-    for (int y = 392; y < 470; ++y)
-        for (int x = 100; x < 680; ++x) count += Near(shot.At(x, y), 0xF0F0E8);
-    return count;
-}
+int OptionTextPixels(const Screenshot& shot) { return PixelsNear(shot, 0xF0F0E8, 100, 392, 680, 470); }
 
 // Wren's four options show three at a time; the wheel turned down six times
 // shows the last three, where the steps after the end used to scroll every

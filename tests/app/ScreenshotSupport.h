@@ -34,6 +34,15 @@ inline bool Near(uint32_t seen, uint32_t expected) {
     return true;
 }
 
+// The pixels of the rectangle from (left, top) to (right, bottom), these
+// excluded, near the colour.
+inline int PixelsNear(const Screenshot& shot, uint32_t colour, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += Near(shot.At(x, y), colour);
+    return count;
+}
+
 // A home of its own for a player run on an X screen: the data and runtime
 // folders inside it, real video (the X server xvfb-run starts), no sound, and
 // no display of the caller's.
@@ -65,4 +74,14 @@ inline bool RunOnXScreen(const std::string& script, const std::vector<std::strin
         "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" + game + "'";
     for (const std::string& argument : more) command += " '" + argument + "'";
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a script that starts with kStartPlayerAndWait, with the player and the
+// demo, on an X screen of its own, with the further arguments after them; 0
+// when it ended well.
+inline int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body,
+                           const std::vector<std::string>& more = {}) {
+    const std::string script = screen.home.OS(name);
+    WriteBytes(script, std::string(kStartPlayerAndWait) + body);
+    return RunOnXScreen(script, more) ? 0 : 1;
 }

@@ -3,22 +3,17 @@
 // around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScreenshotSupport.h"
 #include "base/FileTestSupport.h"
 
 namespace {
-
-// Runs a script that starts with kStartPlayerAndWait, with the player and the
-// demo, on an X screen of its own; 0 when it ended well.
-int RunPlayerScript(const XScreenHome& screen, const std::string& name, const std::string& body) {
-    const std::string script = screen.home.OS(name);
-    WriteBytes(script, std::string(kStartPlayerAndWait) + body);
-    return RunOnXScreen(script) ? 0 : 1;
-}
 
 // Opens the Lua Execute panel over the running demo, types the shell word
 // typed there, presses Return and waits until the log shows logged.
@@ -107,6 +102,117 @@ TEST(ToolsWindowScreen, ReturnInTheExecuteEditorBreaksTheLineOnce) {
     ASSERT_EQ(TypeIntoLuaExecute(screen, "'x ='", "near <eof>"), 0);
     const std::string log = screen.Log();
     EXPECT_NE(log.find("[string \"console\"]:2: unexpected symbol near <eof>"), std::string::npos) << log;
+}
+
+// Samples of the middle of the game window in the dialog's dark grey: most
+// of them while the dialog shows, next to none over the garden.
+int DialogGreySamples(const Screenshot& shot) {
+    int grey = 0;
+    for (int y = 230; y < 410; y += 20)
+        for (int x = 200; x < 600; x += 40) {
+            const uint32_t c = shot.At(x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            grey += r < 80 && g < 80 && b < 80 && std::abs(r - b) < 20;
+        }
+    return grey;
+}
+
+// The Tab that shows the window hides it again; Escape is the tools' key
+// (GUI key 36, for the focused widget) and leaves the window shown.
+TEST(ToolsWindowScreen, TabHidesTheWindowAgainAndEscapeLeavesItShown) {
+    XScreenHome screen;
+    const std::string shown = screen.home.OS("shown.ppm"), hidden = screen.home.OS("hidden.ppm");
+    ASSERT_EQ(
+        RunPlayerScript(screen, "toggle.sh",
+                        "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+                        "sleep 1\n"
+                        "xdotool mousemove 400 300; sleep 0.3\n"
+                        "xdotool key Tab; sleep 1.5\n"
+                        "xdotool key Escape; sleep 1\n"
+                        "shoot \"$3\"\n"
+                        "xdotool key Tab; sleep 1\n"
+                        "shoot \"$4\"\n"
+                        "kill -TERM $pid; wait $pid\n",
+                        {shown, hidden}),
+        0);
+    Screenshot withTools, withoutTools;
+    ASSERT_TRUE(withTools.Read(ReadBytes(shown)));
+    ASSERT_TRUE(withoutTools.Read(ReadBytes(hidden)));
+    // Of the 90 samples, the dialog's panel leaves a few to its texts.
+    EXPECT_GT(DialogGreySamples(withTools), 60);
+    EXPECT_LT(DialogGreySamples(withoutTools), 5);
+}
+
+// The letter typed right after the Tab that first shows the window, in the
+// same round of events, opens its panel: the window is built when it shows,
+// where its shortcuts were made at its first draw and such a letter was lost.
+TEST(ToolsWindowScreen, ALetterTypedRightAfterTheFirstTabOpensItsPanel) {
+    XScreenHome screen;
+    ASSERT_EQ(RunPlayerScript(screen, "quick.sh",
+                              "sleep 1\n"
+                              "xdotool mousemove 400 300; sleep 0.3\n"
+                              "xdotool key --delay 0 Tab e; sleep 1.5\n"
+                              "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
+                              "i=0\n"
+                              "while ! grep -q 'typed 42' \"$log\"; do\n"
+                              "  i=$((i + 1)); [ $i -gt 100 ] && break; sleep 0.1\n"
+                              "done\n"
+                              "kill -TERM $pid; wait $pid\n"),
+              0);
+    const std::string log = screen.Log();
+    EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
+}
+
+// The rows of text (light pixels) in the screen rectangle: for each, the
+// scanline it starts at and its height.
+std::vector<std::pair<int, int>> TextRows(const Screenshot& shot, int left, int right, int top, int bottom) {
+    std::vector<std::pair<int, int>> rows;
+    bool inRow = false;
+    for (int y = top; y < bottom; ++y) {
+        bool text = false;
+        for (int x = left; x < right && !text; ++x) {
+            const uint32_t c = shot.At(x, y);
+            text = int(c >> 16) + int((c >> 8) & 0xFF) + int(c & 0xFF) > 384;
+        }
+        if (text && !inRow) rows.push_back({y, 0});
+        if (text) ++rows.back().second;
+        inRow = text;
+    }
+    return rows;
+}
+
+// The Savegames panel (the last side button, under the wheel-scrolled side
+// bar) lists a bookmark and a savegame whose paths differ only in their file
+// names: each row shows the end of its path, so the two rows differ on the
+// screen, where both showed the same cut-off start of the savegame folder.
+TEST(ToolsWindowScreen, TheSavegamesPanelShowsTheFileNamesOfLongPaths) {
+    XScreenHome screen;
+    const std::string shot = screen.home.OS("panel.ppm");
+    const std::string folder = screen.home.OS("Quillmoran/Demo/Savegames");
+    ASSERT_EQ(RunPlayerScript(screen, "panel.sh",
+                              "mkdir -p '" + folder + "'; : > '" + folder + "/bookmark01.dat'; : > '" + folder +
+                                  "/savegame02.dat'\n"
+                                  "sleep 1\n"
+                                  "xdotool mousemove 400 300; sleep 0.3\n"
+                                  "xdotool key Tab; sleep 1.5\n"
+                                  "xdotool mousemove 250 350\n"
+                                  "for k in 1 2 3 4 5 6 7 8; do xdotool click 5; sleep 0.1; done\n"
+                                  "sleep 0.5; xdotool mousemove 230 402 click 1; sleep 1.5\n"
+                                  "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                                  "kill -TERM $pid; wait $pid\n",
+                              {shot}),
+              0);
+    Screenshot panel;
+    ASSERT_TRUE(panel.Read(ReadBytes(shot))) << screen.Log();
+    // The list stands right of the side bar, left of the buttons.
+    const int left = 402, right = 540;
+    const auto rows = TextRows(panel, left, right, 208, 320);
+    ASSERT_GE(rows.size(), 3u) << "bookmark, savegame and <new>";
+    int differing = 0;
+    for (int dy = 0; dy < std::min(rows[0].second, rows[1].second); ++dy)
+        for (int x = left; x < right; ++x)
+            differing += !Near(panel.At(x, rows[0].first + dy), panel.At(x, rows[1].first + dy));
+    EXPECT_GT(differing, 20);
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ TEST_F(ToolPanels, SavegamesListRealFilesWriteTheNextSlotAndDelete) {
         return s.size() >= std::strlen(tail) && s.compare(s.size() - std::strlen(tail), std::string::npos, tail) == 0;
     };
     EXPECT_TRUE(ends(listed[0], "bookmark01.dat")) << listed[0];
-    EXPECT_TRUE(ends(listed[1], "savegame02.dat")) << listed[1];
+    // The path as the log names it, with the system's separators.
+    EXPECT_EQ(listed[1], folder + "/savegame02.dat");
     EXPECT_TRUE(ends(listed[2], "savegame07.dat")) << listed[2];
     EXPECT_TRUE(ends(listed[3], "savegame10.dat")) << listed[3];
     EXPECT_EQ(listed[4], "<new>");
@@ -1020,10 +1021,11 @@ struct Step {
 // texts, their place on the screen), never called.
 class ToolsInput : public ToolPanels {
 public:
-    // Plays the demo, shows the tools with Tab and runs the steps in order;
-    // a step whose condition does not come within limit frames fails the
-    // session. Returns whether every step ran.
-    bool Session(std::deque<Step> steps, uint32_t limit = 2000) {
+    // Plays the demo, shows the tools with Tab (and what is typed with it,
+    // in the same frame) and runs the steps in order; a step whose condition
+    // does not come within limit frames fails the session. Returns whether
+    // every step ran.
+    bool Session(std::deque<Step> steps, uint32_t limit = 2000, const std::string& typedWithTab = "") {
         bool shown = false;
         uint32_t waited = 0;
         EXPECT_EQ(Run({"-w"}, 0,
@@ -1035,6 +1037,7 @@ public:
                               TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
                               TDevTools::SetProgramFolder(QM_SOURCE_DIR);
                               PushTap(SDLK_TAB);
+                              PushTyped(typedWithTab);
                               shown = true;
                               return true;
                           }
@@ -1067,6 +1070,12 @@ void ClickEditor(TDevTools& tools) {
 
 Step PanelOpen(int32_t index) {
     return WaitFor([index](TDevTools& tools) { return SelectedSideButton(tools) == index; });
+}
+
+// A letter that comes in the same round of events as the Tab that first
+// shows the window opens its panel: the window is there as soon as it shows.
+TEST_F(ToolsInput, ALetterInTheFrameOfTheFirstTabOpensItsPanel) {
+    EXPECT_TRUE(Session({PanelOpen(11)}, 2000, "e")) << Log();
 }
 
 TEST_F(ToolsInput, LuaTypedIntoTheExecuteEditorRunsOnReturnAndItsLettersOpenNoPanel) {

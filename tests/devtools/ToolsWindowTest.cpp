@@ -153,7 +153,7 @@ TEST(ToolsWindowScale, TheDisplayDensityOver96OrOneWhenTheQueryFails) {
     EXPECT_FLOAT_EQ(SkinScaleForDpi(true, INFINITY), 1.0f);
 }
 
-TEST_F(ToolsWindow, TheFirstShownDrawBuildsTheDialogWithItsSideButtons) {
+TEST_F(ToolsWindow, TheBuildOnFirstShowBuildsTheDialogWithItsSideButtons) {
     tools = std::make_unique<TDevTools>();
     TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
     tools->Draw();  // hidden: nothing is built

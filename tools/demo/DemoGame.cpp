@@ -433,18 +433,30 @@ bool ReadWholeFile(const char* path, std::string& out) {
     return ok;
 }
 
+// A font of the demo's typeface.
+TQulObjRef DemoFace(TQuillmoranGame& game, const wchar_t* name, float size, int32_t colour) {
+    TQulObjRef font = Create(game, eFonts, game.GetGameObject(), NameId::GameFontLinks, name);
+    font.SetBool(NameId::FontTrueTypeFont, true);
+    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
+    font.SetFloat(NameId::FontSize, size);
+    font.SetInt(NameId::FontColor, colour);
+    return font;
+}
+
+// The same in the story's near white with a dark border.
+TQulObjRef BorderedDemoFace(TQuillmoranGame& game, const wchar_t* name, float size, float borderSize) {
+    TQulObjRef font = DemoFace(game, name, size, 0x00F0F8FF);
+    font.SetBool(NameId::FontBorder, true);
+    font.SetFloat(NameId::FontBorderSize, borderSize);
+    font.SetInt(NameId::FontBorderColor, 0x00302018);
+    return font;
+}
+
 // The font every text of the demo is drawn in: the game's action texts, the
 // subtitles, object names and Quill's speech.
 void AddDemoFont(TQuillmoranGame& game, const TQulObjRef& speaker) {
     TQulObjRef root = game.GetGameObject();
-    TQulObjRef font = Create(game, eFonts, root, NameId::GameFontLinks, L"Story");
-    font.SetBool(NameId::FontTrueTypeFont, true);
-    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
-    font.SetFloat(NameId::FontSize, 18.0f);
-    font.SetInt(NameId::FontColor, 0x00F0F8FF);
-    font.SetBool(NameId::FontBorder, true);
-    font.SetFloat(NameId::FontBorderSize, 1.5f);
-    font.SetInt(NameId::FontBorderColor, 0x00302018);
+    TQulObjRef font = BorderedDemoFace(game, L"Story", 18.0f, 1.5f);
     font.SetBool(NameId::FontAutoLineBreak, true);
     font.SetInt(NameId::FontLineWidth, 420);
     Link(root, NameId::GameActionTextFont, font);
@@ -694,6 +706,14 @@ void AddQuickSaveKeys(TQulObjRef root) {
     root.SetInt(NameId::GameLoadKey, kScancodeKey | 66);
 }
 
+// Each savegame's name (its scene and time) stands under its thumbnail in the
+// menu, in a face small enough that it stays within its area's width: in the
+// story font the names of neighbouring areas ran into one another. Made last,
+// so the other fonts keep their ids.
+void AddSavegameNameFont(TQuillmoranGame& game, TQulObjRef& menu) {
+    Link(menu, NameId::SceneSavegameFont, BorderedDemoFace(game, L"Savegame names", 14.0f, 1.0f));
+}
+
 // The menu: M in the game opens it (a key-bound game action shows the menu
 // scene). It shows the savegames in four areas, last page first, each with
 // its thumbnail and name; a click on an area selects it, "Save" saves into
@@ -711,10 +731,6 @@ void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& english, const TQu
     menu.SetRectList(NameId::SceneSavegameAreas, {TRect(20, 20, 192, 108), TRect(224, 20, 192, 108),
                                                   TRect(428, 20, 192, 108), TRect(20, 160, 192, 108)});
     menu.SetInt(NameId::SceneSavegameScrollStep, 4);
-    // Each savegame's name (its scene and time) stands under its thumbnail.
-    TQulObjRef font;
-    root.FindLinkedByName(L"Story", NameId::GameFontLinks, font);
-    Link(menu, NameId::SceneSavegameFont, font);
     root.SetInt(NameId::GameSaveNameOffsetY, 4);
     SetSceneMusic(menu);
 
@@ -797,12 +813,7 @@ TPicture DialogArrow(bool up, bool active) {
 
 // A font of the dialog options in the demo's typeface.
 TQulObjRef DialogFont(TQuillmoranGame& game, const wchar_t* name, int32_t colour) {
-    TQulObjRef font = Create(game, eFonts, game.GetGameObject(), NameId::GameFontLinks, name);
-    font.SetBool(NameId::FontTrueTypeFont, true);
-    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
-    font.SetFloat(NameId::FontSize, 16.0f);
-    font.SetInt(NameId::FontColor, colour);
-    return font;
+    return DemoFace(game, name, 16.0f, colour);
 }
 
 // One option of a dialog: Quill's line, Wren's answer and where the
@@ -1372,6 +1383,8 @@ void FillDemoGame(TQuillmoranGame& game) {
         AddTiledFloor(game, hall);
         AddWayBackToTheGarden(game, hall, garden, english, german);
     }
+    TQulObjRef menu;
+    if (root.FindLinkedByName(L"Menu", NameId::GameSceneLinks, menu)) AddSavegameNameFont(game, menu);
 }
 
 std::vector<TDemoFile> DemoPictures() {

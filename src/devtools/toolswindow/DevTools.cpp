@@ -243,6 +243,9 @@ bool TDevTools::Update(SDL_Event& in) {
         }
     }
     if (!shown) return false;
+    // Built as soon as it shows, not at its first draw: a letter typed right
+    // after the Tab, in the same round of events, finds its shortcut there.
+    if (!GuiSkin) BuildOnFirstShow();
     if (firstUpdate) {
         lastClickTime = SDL_GetTicks();
         lastClickEndedDouble = false;
@@ -360,7 +363,7 @@ bool TDevTools::Update(SDL_Event& in) {
 
 // ---- drawing
 
-void TDevTools::FirstShownDraw() {
+void TDevTools::BuildOnFirstShow() {
     TRenderer* renderer = GetRenderer();
     windowWidth = renderer ? renderer->GetWindowWidth() : 0;
     windowHeight = renderer ? renderer->GetWindowHeight() : 0;
@@ -479,7 +482,7 @@ void TDevTools::Draw() {
         }
         return;
     }
-    if (!GuiSkin) FirstShownDraw();
+    if (!GuiSkin) BuildOnFirstShow();
     if (TRenderer* renderer = GetRenderer()) {
         if (renderer->GetWindowWidth() != windowWidth || renderer->GetWindowHeight() != windowHeight) {
             windowWidth = renderer->GetWindowWidth();

@@ -108,7 +108,7 @@ public:
     Label* cpuLabel = nullptr;
 
 private:
-    void FirstShownDraw();
+    void BuildOnFirstShow();
     void RefreshStatistics();
     // Marks the side button selected and the others not, and stops the
     // previous panel's update.

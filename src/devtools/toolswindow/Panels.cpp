@@ -13,6 +13,7 @@
 #include "base/BaseFile.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/Path.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
@@ -894,6 +895,8 @@ void TDevTools::BuildListPanel(SwitchableComponent* content, TabBar* bar) {
     rows->editable = false;
     ListBox* list = AddList(row, rows);
     list->SetFocusable();
+    // The savegames differ only in the file name at the end of the path.
+    list->keepTextEnd = true;
     auto saved = std::make_shared<SavegameRows>();
     auto* buttons = new AlignSizer(1);
     row->AddSizer(buttons);
@@ -918,7 +921,8 @@ void TDevTools::BuildListPanel(SwitchableComponent* content, TabBar* bar) {
             auto entry = std::make_unique<TMSavegame>(bookmark, slot, thumbnail.x, thumbnail.y, Game(game));
             std::wstring path;
             entry->GetFilePath(path);
-            texts.push_back(ToUTF8(path));
+            // The path as the system and the log name it.
+            texts.push_back(ToOSPathExact(path));
             saved->list.push_back(std::move(entry));
         };
         for (int32_t slot : bookmarks) add(true, slot);

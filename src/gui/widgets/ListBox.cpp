@@ -1,6 +1,7 @@
 #include "gui/widgets/ListBox.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gui/GuiPainter.h"
 #include "gui/widgets/ScrollPane.h"
@@ -20,6 +21,25 @@ void CallEach(std::vector<std::function<void()>>& callbacks) {
 uint32_t AsciiLower(uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 bool IsPointer(int32_t kind) { return kind >= kEventLeftDown && kind <= kEventWheelDown; }
+
+// The text whole when it fits the room, else "..." and as much of its end
+// as fits after it (whole UTF-8 characters, at most kDrawnTextLimit bytes).
+std::string TextEndThatFits(TFreetypeFont& font, const char* begin, const char* end, float room) {
+    if (size_t(end - begin) <= kDrawnTextLimit && float(font.GetRangeWidth(begin, end)) <= room)
+        return std::string(begin, end);
+    static constexpr char kEllipsis[] = "...";
+    const float left = room - float(font.GetTextWidth(kEllipsis));
+    const char* from = end - std::min(size_t(end - begin), kDrawnTextLimit);
+    auto next = [end](const char* at) {
+        do ++at;
+        while (at < end && (static_cast<unsigned char>(*at) & 0xC0) == 0x80);
+        return at;
+    };
+    if (from > begin) from = next(from - 1);
+    auto fits = [&](const char* at) { return float(font.GetRangeWidth(at, end)) <= left; };
+    while (from < end && !fits(from)) from = next(from);
+    return kEllipsis + std::string(from, end);
+}
 }  // namespace
 
 // ---- ListBox
@@ -399,10 +419,19 @@ void ListBox::DrawRow(int64_t row, int32_t k, bool hovered, bool selected) {
         if (TFreetypeFont* font = itemStyle.font) {
             const char* text = provider->GetItemText(row);
             if (text) {
-                const size_t length = std::min(std::char_traits<char>::length(text), kDrawnTextLimit);
+                const size_t whole = std::char_traits<char>::length(text);
                 font->colour = uint32_t(itemStyle.GetTextColor());
-                GetGuiPainter().DrawTextRun(*font, textX, textY, text, text + length, 1.0f,
-                                            cache ? cache->Prepare() : nullptr);
+                if (keepTextEnd) {
+                    const std::string shown = TextEndThatFits(
+                        *font, text, text + whole, rect.width - itemStyle.paddingLeft - itemStyle.paddingRight);
+                    // The end shown follows the list's width: no geometry is kept.
+                    GetGuiPainter().DrawTextRun(*font, textX, textY, shown.data(), shown.data() + shown.size(), 1.0f,
+                                                nullptr);
+                } else {
+                    const size_t length = std::min(whole, kDrawnTextLimit);
+                    GetGuiPainter().DrawTextRun(*font, textX, textY, text, text + length, 1.0f,
+                                                cache ? cache->Prepare() : nullptr);
+                }
             }
         }
     }

@@ -103,6 +103,9 @@ public:
     std::vector<std::unique_ptr<TextCache>> rowCaches;
     bool editing = false;
     bool confirmOnEnter = false;
+    // A row wider than the list shows its end after "...", where a cut at
+    // its end would hide what tells rows apart (the file name of a path).
+    bool keepTextEnd = false;
     // False when the list box is its own provider.
     bool ownsProvider = true;
 
