@@ -352,8 +352,7 @@ TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
 // A runtime error in a behaviour's Update, which runs every frame: the log
 // names the script and the line once, and counts the repeats.
 TEST_F(PlayerProgram, AnOrvekRuntimeErrorInAnUpdateIsLoggedOnceWithItsScriptAndLine) {
-    const std::string log =
-        PlayedLogWithScriptLine("time = time + delta * speed;", "int[] none = null; none[0] = 1;");
+    const std::string log = PlayedLogWithScriptLine("time = time + delta * speed;", "int[] none = null; none[0] = 1;");
     EXPECT_TRUE(Has(log, "nullcheck fail\n")) << log;
     const size_t frame = log.find("Flutter::Update+0x");
     ASSERT_NE(frame, std::string::npos) << log;
@@ -388,8 +387,7 @@ TEST_F(PlayerProgram, AJpegCutShortIsLoggedWithItsFile) {
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
     const std::string jpeg = games.OS("pictures/garden.jpg");
-    const std::string command =
-        "/usr/bin/ffmpeg -v error -y -i " + games.OS("pictures/garden.png") + " -q:v 2 " + jpeg;
+    const std::string command = "/usr/bin/ffmpeg -v error -y -i " + games.OS("pictures/garden.png") + " -q:v 2 " + jpeg;
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string whole = ReadBytes(jpeg);
     ASSERT_GT(whole.size(), 1000u);

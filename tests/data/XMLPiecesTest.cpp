@@ -766,7 +766,8 @@ TEST(XMLPieces, AByteOrderMarkIsPassedOver) {
         std::string said;
     } cases[] = {
         {"on the first line", mark + "<r a=>", "XML parse error at line 1, column 6 (byte 8): expected ' or \""},
-        {"on a later line", mark + "<r>\n<t a=\"1\" b=>", "XML parse error at line 2, column 12 (byte 18): expected ' or \""},
+        {"on a later line", mark + "<r>\n<t a=\"1\" b=>",
+         "XML parse error at line 2, column 12 (byte 18): expected ' or \""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

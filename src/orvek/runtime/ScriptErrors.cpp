@@ -89,8 +89,8 @@ std::vector<TRepeatedError> gRepeats;
 
 void LogRepeats(const TRepeatedError& error) {
     if (error.fRepeats == 0 || LogLevel < 0) return;
-    LogMessageUTF8Arg(0, L"%s",
-                      ("(the same error " + std::to_string(error.fRepeats) + " more times: " + error.fShort + ")").c_str());
+    LogMessageUTF8Arg(
+        0, L"%s", ("(the same error " + std::to_string(error.fRepeats) + " more times: " + error.fShort + ")").c_str());
 }
 
 void LogRuntimeErrorNow(const char* prefix, const char* message) {

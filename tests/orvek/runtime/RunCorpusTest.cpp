@@ -213,24 +213,29 @@ TEST(RunTool, ARuntimeErrorNamesItsFileAndTheLineOfEachFrame) {
     } cases[] = {
         {"in Main",
          "class Main {\n  static void Main() {\n    int[] a = new int[](2);\n\n    a[5] = 1;\n  }\n}\n",
-         {"Main::Main+0x@ line 5+"}, 5},
+         {"Main::Main+0x@ line 5+"},
+         5},
         {"in a function and a method",
          "class Box {\n  int[] items = new int[](1);\n  int Get(int i) {\n    int k = i + 1;\n"
          "    return items[k];\n  }\n}\nclass Main {\n  static int Take(Box b) {\n    return b.Get(3);\n  }\n"
          "  static void Main() {\n    Box b = new Box();\n    int n = Take(b);\n  }\n}\n",
-         {"Main::Main+0x@ line 14+", "Main::Take+0x@ line 10+", "Box::Get+0x@ line 5+"}, 5},
+         {"Main::Main+0x@ line 14+", "Main::Take+0x@ line 10+", "Box::Get+0x@ line 5+"},
+         5},
         {"in a function literal",
          "class Main {\n  static void Main() {\n    Func<int, int> f = (int i) {\n      int[] none = null;\n"
          "      return none[i];\n    };\n    int x = f(0);\n  }\n}\n",
-         {"Main::Main+0x@ line 7+", "Main::<anonymous>+0x@ line 5+"}, 5},
+         {"Main::Main+0x@ line 7+", "Main::<anonymous>+0x@ line 5+"},
+         5},
         {"in a constructor",
          "class Box {\n  int v;\n  Box(int d) {\n    v = 10 / d;\n  }\n}\nclass Main {\n"
          "  static void Main() {\n    Box b = new Box(0);\n  }\n}\n",
-         {"Main::Main+0x@ line 9+", "Box::+0x@ line 4+"}, 4},
+         {"Main::Main+0x@ line 9+", "Box::+0x@ line 4+"},
+         4},
         {"in a field's initialiser",
          "class Box {\n  int[] none;\n  int first = none[0];\n}\nclass Main {\n"
          "  static void Main() {\n    Box b = new Box();\n  }\n}\n",
-         {"Main::Main+0x@ line 7+", "Box::+0x@ line 3+"}, 3},
+         {"Main::Main+0x@ line 7+", "Box::+0x@ line 3+"},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
