@@ -25,6 +25,11 @@
 #include "base/XServerTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/XMLWriter.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/actions/SavegameFiles.h"
 #include "game/control/Player.h"
 #include "game/control/PlayerSettings.h"
 
@@ -66,12 +71,47 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     TNamedMutex running(PlayerInstanceName(gameW, L""));
     ASSERT_TRUE(running.IsOpen());
 
-    const int status = RunPlayer({game});
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), kExitAlreadyRunning);
-    const std::string log = DefaultLog();
-    EXPECT_TRUE(Has(log, "The application is already running.")) << log;
-    EXPECT_FALSE(Has(log, "Init failed")) << log;
+    // The same file, however the command line names it.
+    mkdir(home.OS("sub").c_str(), 0755);
+    ASSERT_EQ(symlink(home.OS("").c_str(), home.OS("link").c_str()), 0);
+    for (const std::string& named : {game, home.OS("./game.qzt"), home.OS("sub/../game.qzt"), home.OS("link/game.qzt")}) {
+        SCOPED_TRACE(named);
+        const int status = RunPlayer({named});
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kExitAlreadyRunning);
+        const std::string log = DefaultLog();
+        EXPECT_TRUE(Has(log, "The application is already running.")) << log;
+        EXPECT_FALSE(Has(log, "Init failed")) << log;
+    }
+}
+
+// A savegame the command line names that another game file wrote: the game
+// starts from its beginning, as a load while it runs would refuse it.
+TEST_F(PlayerProgram, ASavegameOfAnotherGameFileIsRefusedAtTheStart) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    {
+        TQuillmoranGame state;
+        FillDemoGame(state);
+        state.GetGameObject().SetPath(NameId::GameComposedFile, L"other.qzt");
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), SavegameStateEntryName(5), key));
+        for (const std::string& folder : {home.OS("data/Quillmoran"), DemoFolder(), DemoFolder() + "/Savegames"})
+            mkdir(folder.c_str(), 0755);
+        std::wstring path;
+        FromUTF8(path, (DemoFolder() + "/Savegames/savegame05.dat").c_str());
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, path, kDefaultSavegamePassword));
+    }
+    const int status = PlayForAWhile({"-s", "5", game}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
+    EXPECT_TRUE(Has(log, "savegame05.dat belongs to the game file other.qzt, not to game.qzt; it is refused")) << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
 }
 
 TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {

@@ -93,14 +93,9 @@ TPlayer* GetPlayer() { return gPlayer; }
 
 std::wstring PlayerInstanceName(const std::wstring& gameParameter, const std::wstring& programDir) {
     // One player per user and game: a second start of the same game would
-    // share the settings, the log and the savegames with the first.
-    std::wstring game = gameParameter;
-    if (game.empty()) {
-        game = programDir;
-    } else if (!IsAbsolutePath(game)) {
-        game = GetCwd() + L"\\" + game;
-    }
-    game = NormalizedPath(game);
+    // share the settings, the log and the savegames with the first, also when
+    // it names the file another way ("./game.qzt", a link to its folder).
+    const std::wstring game = RealPath(gameParameter.empty() ? programDir : gameParameter);
     return Format(L"Quillmoran Player-%s-%s", GetUserName().c_str(), game.c_str());
 }
 
