@@ -85,6 +85,28 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     }
 }
 
+// A relative save path names a folder in the one the player is started in,
+// not in the game's folder, which becomes the current one later.
+TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
+    ScopedTempDir games, start;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-sp"),
+                            const_cast<char*>("my saves"), const_cast<char*>(game.c_str()), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, start.OS("").c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    const std::string log = start.OS("my saves/messages.log");
+    int status = TerminateOnceLogged(pid, log, "The game starts", std::chrono::milliseconds(300), std::chrono::seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadBytes(log);
+    EXPECT_TRUE(Has(ReadBytes(start.OS("my saves/config.ini")), "MusicVolume = 100")) << ReadBytes(log);
+    struct stat info {};
+    EXPECT_NE(stat(games.OS("my saves").c_str(), &info), 0) << "the user folder went into the game's folder";
+}
+
 // A savegame the command line names that another game file wrote: the game
 // starts from its beginning, as a load while it runs would refuse it.
 TEST_F(PlayerProgram, ASavegameOfAnotherGameFileIsRefusedAtTheStart) {

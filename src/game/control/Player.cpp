@@ -357,8 +357,13 @@ TPlayer::EInit TPlayer::Init() {
         LogMessage(1, L"Command line: options the player does not know ignored (%d), each with the argument after it",
                    fCmdLine.GetUnknownCount());
     if (fOptions.network) SetNetworkFilesEnabled(true);
-    if (fOptions.savePath && !fOptions.savePath->empty())
-        TStandardPaths::SetUserFolderOverride(NormalizedPath(*fOptions.savePath));
+    // Taken from the folder the player was started in, as the game file is:
+    // the game's folder, which becomes the current one later, is not where
+    // the player asked for the settings and savegames.
+    if (fOptions.savePath && !fOptions.savePath->empty()) {
+        const std::wstring& folder = *fOptions.savePath;
+        TStandardPaths::SetUserFolderOverride(NormalizedPath(IsAbsolutePath(folder) ? folder : GetCwd() + L"\\" + folder));
+    }
     TStandardPaths::SetUseLocalAppData(true);
     if (fOptions.useLocalDir) {
         if (*fOptions.useLocalDir == L"false") {
