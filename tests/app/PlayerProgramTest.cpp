@@ -85,6 +85,41 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     }
 }
 
+// An OpenGL driver without an extension the renderer calls: without
+// framebuffer objects (every frame draws through them) the start fails with
+// a line naming what is missing; without multisample textures only the 3D
+// model is left out. Neither ends in a crash.
+TEST_F(PlayerProgram, AnOpenGLDriverWithoutAnExtensionItNeedsIsToldNotCrashedOn) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    ScopedEnv offscreen{"SDL_VIDEODRIVER", "offscreen"};
+    const struct {
+        const char* hidden;
+        bool starts;
+        const char* logged;
+    } cases[] = {
+        {"-GL_ARB_framebuffer_object", false,
+         "OpenGL framebuffer objects (GL_ARB_framebuffer_object) not supported"},
+        {"-GL_ARB_texture_multisample", true,
+         "Error setting up rendering targets for model \"models\\lantern.gltf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        ScopedEnv hidden{"MESA_EXTENSION_OVERRIDE", c.hidden};
+        remove((DemoFolder() + "/messages.log").c_str());
+        const int status = c.starts ? PlayForAWhile({game}, DemoFolder() + "/messages.log") : RunPlayer({game});
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log") + DefaultLog();
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), c.starts ? 0 : 255) << log;
+        EXPECT_TRUE(Has(log, c.logged)) << log;
+        EXPECT_EQ(Has(log, "Init failed, could not load game"), !c.starts) << log;
+        struct stat info {};
+        for (const std::string& folder : {DemoFolder(), home.OS("data/QuillmoranStudio")})
+            EXPECT_NE(stat((folder + "/qmplayer.dmp").c_str(), &info), 0) << folder << "\n" << log;
+    }
+}
+
 // A relative save path names a folder in the one the player is started in,
 // not in the game's folder, which becomes the current one later.
 TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
