@@ -334,6 +334,12 @@ void LogRefused(const wchar_t* what, const std::wstring& path, const std::wstrin
 
 }  // namespace
 
+std::wstring RealPath(const std::wstring& path) {
+    std::wstring real = UTF8StringToWide(RealPathOf(MakeOSPath(path)));
+    NormalizePath(real);
+    return real;
+}
+
 bool StaysInsideRealFolder(const std::wstring& folder, const std::wstring& path) {
     return IsBelowRealFolder(RealPathOf(MakeOSPath(path)), RealPathOf(MakeOSPath(folder)));
 }

@@ -70,6 +70,10 @@ bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relati
 // "." and ".." resolved as the OS does; a part that does not exist yet taken as
 // written) lies inside the real path of folder.
 bool StaysInsideRealFolder(const std::wstring& folder, const std::wstring& path);
+// The path the OS reaches through path, in the engine's form: links, "."
+// and ".." resolved as the OS resolves them, a relative path taken from the
+// current folder; a tail that does not exist yet is kept as written.
+std::wstring RealPath(const std::wstring& path);
 // The lexical test alone: true when relative is not absolute and its ".."
 // steps never climb above its start.
 bool StaysInsideFolder(const std::wstring& relative);

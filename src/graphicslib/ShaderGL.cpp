@@ -163,7 +163,10 @@ bool GLShader::CreateRuntime(const char* fragmentSource, const char* vertexSourc
     if (vertexShader) glAttachShader(program, vertexShader);
     if (fragmentShader) glAttachShader(program, fragmentShader);
     if (geometryShader) glAttachShader(program, geometryShader);
-    if (feedbackVarying) {
+    if (feedbackVarying && !glTransformFeedbackVaryings) {
+        LogMessage(0, L"OpenGL transform feedback (OpenGL 3.0) not supported: a program that needs it is not built");
+        ok = false;
+    } else if (feedbackVarying) {
         const GLchar* varyings[] = {feedbackVarying};
         glTransformFeedbackVaryings(program, 1, varyings, GL_INTERLEAVED_ATTRIBS);
     }

@@ -80,6 +80,30 @@ int32_t TGraphicsSubSystemGL::GetMaxTextureSize() {
 
 std::string TGraphicsSubSystemGL::GetName() { return std::string(); }
 
+namespace {
+
+// The extensions beyond OpenGL 2.0 whose functions every frame calls; a
+// driver without one would end the game at its first frame (a call through a
+// null pointer). The first one missing, or null. Multisample targets (3D
+// models) and transform feedback are asked for where they are made.
+const wchar_t* MissingGLFeature() {
+    const struct {
+        bool present;
+        const wchar_t* name;
+    } features[] = {
+        {glGenFramebuffersEXT && glBindFramebufferEXT && glFramebufferTexture2DEXT && glCheckFramebufferStatusEXT,
+         L"framebuffer objects (GL_EXT_framebuffer_object)"},
+        {glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers && glFramebufferTexture2D &&
+             glCheckFramebufferStatus && glBlitFramebuffer && glGenerateMipmap,
+         L"framebuffer objects (GL_ARB_framebuffer_object)"},
+    };
+    for (const auto& feature : features)
+        if (!feature.present) return feature.name;
+    return nullptr;
+}
+
+}  // namespace
+
 bool TGraphicsSubSystemGL::Init(int32_t width, int32_t height) {
     GLenum rc = glewInit();
     // Under EGL (headless runs) GLEW loads every entry point and then fails
@@ -92,6 +116,11 @@ bool TGraphicsSubSystemGL::Init(int32_t width, int32_t height) {
     if (!GLEW_VERSION_2_0) {
         LogMessage(0, L"OpenGL 2.0 not supported. Make sure you have the latest video card driver installed and "
                       L"that hardware acceleration is turned on.");
+        return false;
+    }
+    if (const wchar_t* missing = MissingGLFeature()) {
+        LogMessage(0, L"OpenGL %s not supported. Make sure you have the latest video card driver installed and "
+                      L"that hardware acceleration is turned on.", missing);
         return false;
     }
     // Some drivers only honour the swap interval after it changed; a
@@ -623,6 +652,12 @@ void TFramebufferGL::CreateMultisampled(bool nearest, bool depth, int32_t width,
     DeleteNames();
     fMultisampled = true;
     integer = false;
+    // Without the extension the target stays invalid, which its users answer.
+    if (!glTexImage2DMultisample) {
+        LogMessage(0, L"OpenGL multisample textures (GL_ARB_texture_multisample) not supported: no multisampled "
+                      L"render target of %dx%d", width, height);
+        return;
+    }
     GLuint name = 0;
     glGenFramebuffersEXT(1, &name);
     framebufferId = name;

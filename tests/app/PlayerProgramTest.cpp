@@ -25,6 +25,11 @@
 #include "base/XServerTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/XMLWriter.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/actions/SavegameFiles.h"
 #include "game/control/Player.h"
 #include "game/control/PlayerSettings.h"
 
@@ -78,12 +83,104 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     TNamedMutex running(PlayerInstanceName(gameW, L""));
     ASSERT_TRUE(running.IsOpen());
 
-    const int status = RunPlayer({game});
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), kExitAlreadyRunning);
-    const std::string log = DefaultLog();
-    EXPECT_TRUE(Has(log, "The application is already running.")) << log;
-    EXPECT_FALSE(Has(log, "Init failed")) << log;
+    // The same file, however the command line names it.
+    mkdir(home.OS("sub").c_str(), 0755);
+    ASSERT_EQ(symlink(home.OS("").c_str(), home.OS("link").c_str()), 0);
+    for (const std::string& named : {game, home.OS("./game.qzt"), home.OS("sub/../game.qzt"), home.OS("link/game.qzt")}) {
+        SCOPED_TRACE(named);
+        const int status = RunPlayer({named});
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kExitAlreadyRunning);
+        const std::string log = DefaultLog();
+        EXPECT_TRUE(Has(log, "The application is already running.")) << log;
+        EXPECT_FALSE(Has(log, "Init failed")) << log;
+    }
+}
+
+// An OpenGL driver without an extension the renderer calls: without
+// framebuffer objects (every frame draws through them) the start fails with
+// a line naming what is missing; without multisample textures only the 3D
+// model is left out. Neither ends in a crash.
+TEST_F(PlayerProgram, AnOpenGLDriverWithoutAnExtensionItNeedsIsToldNotCrashedOn) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    ScopedEnv offscreen{"SDL_VIDEODRIVER", "offscreen"};
+    const struct {
+        const char* hidden;
+        bool starts;
+        const char* logged;
+    } cases[] = {
+        {"-GL_ARB_framebuffer_object", false,
+         "OpenGL framebuffer objects (GL_ARB_framebuffer_object) not supported"},
+        {"-GL_ARB_texture_multisample", true,
+         "Error setting up rendering targets for model \"models\\lantern.gltf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        ScopedEnv hidden{"MESA_EXTENSION_OVERRIDE", c.hidden};
+        remove((DemoFolder() + "/messages.log").c_str());
+        const int status = c.starts ? PlayForAWhile({game}, DemoFolder() + "/messages.log") : RunPlayer({game});
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log") + DefaultLog();
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), c.starts ? 0 : 255) << log;
+        EXPECT_TRUE(Has(log, c.logged)) << log;
+        EXPECT_EQ(Has(log, "Init failed, could not load game"), !c.starts) << log;
+        struct stat info {};
+        for (const std::string& folder : {DemoFolder(), home.OS("data/QuillmoranStudio")})
+            EXPECT_NE(stat((folder + "/qmplayer.dmp").c_str(), &info), 0) << folder << "\n" << log;
+    }
+}
+
+// A relative save path names a folder in the one the player is started in,
+// not in the game's folder, which becomes the current one later.
+TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
+    ScopedTempDir games, start;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-sp"),
+                            const_cast<char*>("my saves"), const_cast<char*>(game.c_str()), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, start.OS("").c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    const std::string log = start.OS("my saves/messages.log");
+    int status = TerminateOnceLogged(pid, log, "The game starts", std::chrono::milliseconds(300), std::chrono::seconds(30));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadBytes(log);
+    EXPECT_TRUE(Has(ReadBytes(start.OS("my saves/config.ini")), "MusicVolume = 100")) << ReadBytes(log);
+    struct stat info {};
+    EXPECT_NE(stat(games.OS("my saves").c_str(), &info), 0) << "the user folder went into the game's folder";
+}
+
+// A savegame the command line names that another game file wrote: the game
+// starts from its beginning, as a load while it runs would refuse it.
+TEST_F(PlayerProgram, ASavegameOfAnotherGameFileIsRefusedAtTheStart) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    {
+        TQuillmoranGame state;
+        FillDemoGame(state);
+        state.GetGameObject().SetPath(NameId::GameComposedFile, L"other.qzt");
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), SavegameStateEntryName(5), key));
+        for (const std::string& folder : {home.OS("data/Quillmoran"), DemoFolder(), DemoFolder() + "/Savegames"})
+            mkdir(folder.c_str(), 0755);
+        std::wstring path;
+        FromUTF8(path, (DemoFolder() + "/Savegames/savegame05.dat").c_str());
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, path, kDefaultSavegamePassword));
+    }
+    const int status = PlayForAWhile({"-s", "5", game}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
+    EXPECT_TRUE(Has(log, "savegame05.dat belongs to the game file other.qzt, not to game.qzt; it is refused")) << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
 }
 
 TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {

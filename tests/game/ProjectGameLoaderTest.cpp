@@ -98,14 +98,17 @@ public:
 
     // The demo's user folder (company Quillmoran, game Demo).
     std::string DemoDir() const { return temp.OS("data/Quillmoran/Demo"); }
-    // The state as the demo's savegame in the slot.
-    void WriteSavegameSlot(TQuillmoranGame& state, int slot) {
+    // The state as the demo's savegame in the slot; with keep below 1, only
+    // that share of its XML (a state that breaks off).
+    void WriteSavegameSlot(TQuillmoranGame& state, int slot, double keep = 1) {
         TXMLStringWriter writer;
         ASSERT_TRUE(state.WriteSavegame(&writer));
+        TMemoryBuffer& xml = writer.GetOutputBuffer();
+        xml.SetLength(uint64_t(double(xml.GetLength()) * keep));
         TComposedFileBuilder savegame;
         savegame.Reset(-1, kContainerGame, 1);
         std::wstring key;
-        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata" + std::to_wstring(slot) + L".xml", key));
+        ASSERT_TRUE(savegame.AddFile(xml, L"qrn_savedata" + std::to_wstring(slot) + L".xml", key));
         mkdir(temp.OS("data/Quillmoran").c_str(), 0755);
         mkdir(DemoDir().c_str(), 0755);
         mkdir((DemoDir() + "/Savegames").c_str(), 0755);
@@ -230,6 +233,14 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
         quill.SetPoint(NameId::CharacterPosition, TPoint{123, 45});
         ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 3));
+        // Slots 5 and 6: the same naming another game file, one beside the
+        // game and one outside its folder; slot 8 breaks off at its end.
+        state.GetGameObject().SetPath(NameId::GameComposedFile, L"other.qzt");
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 5));
+        state.GetGameObject().SetPath(NameId::GameComposedFile, L"..\\elsewhere\\game.qzt");
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 6));
+        state.GetGameObject().SetPath(NameId::GameComposedFile, L"");
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 8, 0.9));
         // Slot 4: a state without a current scene.
         state.GetGameObject().SetLink(NameId::GameCurrentScene, TQulObjRef(), false);
         quill.SetPoint(NameId::CharacterPosition, TPoint{0, 0});
@@ -248,6 +259,13 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         {{"-sc", "Cellar"}, "Garden Quill Welcome", "the game has no scene Cellar", ""},
         {{"-s", "3"}, "Garden Quill - savegame", "The game starts from the savegame", "LoadingSavegameSuccess"},
         {{"-s", "7"}, "Garden Quill Welcome", "savegame07.dat does not exist", "LoadingSavegameFailed"},
+        // Refused before the state reaches the game: it starts from its beginning as it was made.
+        {{"-s", "5"}, "Garden Quill Welcome", "belongs to the game file other.qzt", "LoadingSavegameFailed"},
+        {{"-s", "6"}, "Garden Quill Welcome", "outside the game's folder; it is refused", "LoadingSavegameFailed"},
+        {{"-s", "8"},
+         "Garden Quill Welcome",
+         "savegame08.dat cannot be read; the game starts from its beginning",
+         "LoadingSavegameFailed"},
         {{"-s", "4"},
          "Garden Quill - savegame",
          "the savegame 4 has no current scene; the game enters its start scene Garden",

@@ -544,3 +544,11 @@ inline TGameControl* GetGameControl() { return GameControl; }
 // The game's intro movie plays through the game control before the game
 // starts (installed by the program at start-up).
 void InstallIntroMovie();
+
+// Whether the savegame file may be loaded into the game being played: it
+// exists, its state reads whole (into a data set of its own, so the running
+// one is not touched) and it names the game file being played, by bare name.
+// A refusal is logged with operation in front and, for a state that cannot
+// be read, what happens instead (otherwise).
+bool SavegameFitsTheGame(const std::wstring& path, const std::wstring& password, const wchar_t* operation,
+                         const wchar_t* otherwise);

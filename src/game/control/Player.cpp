@@ -93,14 +93,9 @@ TPlayer* GetPlayer() { return gPlayer; }
 
 std::wstring PlayerInstanceName(const std::wstring& gameParameter, const std::wstring& programDir) {
     // One player per user and game: a second start of the same game would
-    // share the settings, the log and the savegames with the first.
-    std::wstring game = gameParameter;
-    if (game.empty()) {
-        game = programDir;
-    } else if (!IsAbsolutePath(game)) {
-        game = GetCwd() + L"\\" + game;
-    }
-    game = NormalizedPath(game);
+    // share the settings, the log and the savegames with the first, also when
+    // it names the file another way ("./game.qzt", a link to its folder).
+    const std::wstring game = RealPath(gameParameter.empty() ? programDir : gameParameter);
     return Format(L"Quillmoran Player-%s-%s", GetUserName().c_str(), game.c_str());
 }
 
@@ -362,8 +357,13 @@ TPlayer::EInit TPlayer::Init() {
         LogMessage(1, L"Command line: options the player does not know ignored (%d), each with the argument after it",
                    fCmdLine.GetUnknownCount());
     if (fOptions.network) SetNetworkFilesEnabled(true);
-    if (fOptions.savePath && !fOptions.savePath->empty())
-        TStandardPaths::SetUserFolderOverride(NormalizedPath(*fOptions.savePath));
+    // Taken from the folder the player was started in, as the game file is:
+    // the game's folder, which becomes the current one later, is not where
+    // the player asked for the settings and savegames.
+    if (fOptions.savePath && !fOptions.savePath->empty()) {
+        const std::wstring& folder = *fOptions.savePath;
+        TStandardPaths::SetUserFolderOverride(NormalizedPath(IsAbsolutePath(folder) ? folder : GetCwd() + L"\\" + folder));
+    }
     TStandardPaths::SetUseLocalAppData(true);
     if (fOptions.useLocalDir) {
         if (*fOptions.useLocalDir == L"false") {

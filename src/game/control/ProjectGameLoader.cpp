@@ -179,10 +179,11 @@ bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring&
     const std::wstring path = SavegamePathFor(option, paths.GetSavegameDir());
     if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", ShownPath(path).c_str());
     bool loaded = false;
-    if (!FileExists(path)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", ShownPath(path).c_str());
-    } else if (OpenAuxContainer(path, fSavegamePassword)) {
+    // Checked as a load into the running game is, before the state reaches
+    // the game's data set: a refused savegame leaves it as the project made it.
+    if (SavegameFitsTheGame(path, fSavegamePassword, L"TProjectGameLoader::StartGame",
+                            L"the game starts from its beginning") &&
+        OpenAuxContainer(path, fSavegamePassword)) {
         loaded = game.LoadFile(kSavegameStateKey, fSavegamePassword);
         if (!loaded && LogLevel >= 0)
             LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read",

@@ -40,6 +40,34 @@ TSavegameSlots* MenuSlots(TSceneControl& scenes) {
 
 }  // namespace
 
+bool SavegameFitsTheGame(const std::wstring& path, const std::wstring& password, const wchar_t* operation,
+                         const wchar_t* otherwise) {
+    TSavegameInfo info;
+    if (!FileExists(path)) {
+        if (LogLevel >= 0) LogMessage(0, L"%s: the savegame %s does not exist", operation, ShownPath(path).c_str());
+        return false;
+    }
+    if (!ReadSavegameInfo(path, password, info)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"%s: the savegame %s cannot be read; %s", operation, ShownPath(path).c_str(), otherwise);
+        return false;
+    }
+    if (NamesFileOutsideGameFolder(info.gameFilePath)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"%s: the savegame %s names the game file %s outside the game's folder; it is refused",
+                       operation, ShownPath(path).c_str(), info.gameFilePath.c_str());
+        return false;
+    }
+    const std::wstring running = RunningGameFile();
+    if (!info.gameFile.empty() && !running.empty() && CompareNoCase(info.gameFile, running) != 0) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"%s: the savegame %s belongs to the game file %s, not to %s; it is refused", operation,
+                       ShownPath(path).c_str(), info.gameFile.c_str(), running.c_str());
+        return false;
+    }
+    return true;
+}
+
 TSavegameSlots* TGameControl::GetSceneSavegameSlots() {
     THScene* scene = fSceneControl->GetCurrentScene();
     return scene ? &scene->GetSavegameSlots() : nullptr;
@@ -133,30 +161,7 @@ bool TGameControl::LoadSavegameNow(const std::wstring& path) {
     if (!game) return fail();
     // The state is read into a data set of its own first: a savegame that
     // cannot be read, or belongs elsewhere, leaves the running game as it is.
-    TSavegameInfo info;
-    if (!FileExists(path)) {
-        if (LogLevel >= 0) LogMessage(0, L"LoadGame: the savegame %s does not exist", ShownPath(path).c_str());
-        return fail();
-    }
-    if (!ReadSavegameInfo(path, fSavegamePassword, info)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"LoadGame: the savegame %s cannot be read; the game goes on unchanged",
-                       ShownPath(path).c_str());
-        return fail();
-    }
-    if (NamesFileOutsideGameFolder(info.gameFilePath)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"LoadGame: the savegame %s names the game file %s outside the game's folder; it is refused",
-                       ShownPath(path).c_str(), info.gameFilePath.c_str());
-        return fail();
-    }
-    const std::wstring running = RunningGameFile();
-    if (!info.gameFile.empty() && !running.empty() && CompareNoCase(info.gameFile, running) != 0) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"LoadGame: the savegame %s belongs to the game file %s, not to %s; it is refused",
-                       ShownPath(path).c_str(), info.gameFile.c_str(), running.c_str());
-        return fail();
-    }
+    if (!SavegameFitsTheGame(path, fSavegamePassword, L"LoadGame", L"the game goes on unchanged")) return fail();
 
     fLoadingSavegame = true;
     // The scenes mirror objects the state replaces: they go first, without
