@@ -147,6 +147,33 @@ std::string ErrorText(lua_State* L, int index) {
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }
 
+// Lua's warnings, warn() of the scripts and the errors that finalizers
+// (__gc) raise, which Lua can only report this way, go into the game's log:
+// the state's own warning function writes them to the standard error, which
+// no player sees. "@off" and "@on" switch them as in Lua; they start on, or an
+// author's failing finalizer would leave no trace. A message repeated (a
+// finalizer failing each frame) is logged once and counted.
+struct TLuaWarnings {
+    bool on = true;
+    std::string pending;
+};
+TLuaWarnings gWarnings;
+
+void LuaWarning(void* context, const char* piece, int toContinue) {
+    auto* warnings = static_cast<TLuaWarnings*>(context);
+    if (warnings->pending.empty() && !toContinue && piece[0] == '@') {
+        if (std::strcmp(piece, "@off") == 0) warnings->on = false;
+        if (std::strcmp(piece, "@on") == 0) warnings->on = true;
+        return;
+    }
+    warnings->pending += piece;
+    if (toContinue) return;
+    const std::string message = std::move(warnings->pending);
+    warnings->pending.clear();
+    if (warnings->on && LogErrors() && gRepeatedErrors.First("warning: " + message))
+        LogMessage(1, L"Lua warning: %s", UTF8StringToWide(message).c_str());
+}
+
 }  // namespace
 
 std::string ShortenedSource(const std::string& code) {
@@ -728,6 +755,8 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     gMemory.used = size_t(lua_gc(L, LUA_GCCOUNT)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB));
     lua_setallocf(L, LuaAllocate, &gMemory);
     lua_atpanic(L, LuaPanic);
+    gWarnings = TLuaWarnings{};
+    lua_setwarnf(L, LuaWarning, &gWarnings);
     gInterrupted = false;
     gState = L;
     InstallInterruptHook();

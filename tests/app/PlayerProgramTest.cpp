@@ -337,6 +337,29 @@ TEST_F(PlayerProgram, AnOrvekScriptErrorIsLoggedWithItsScriptAndLine) {
     EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
 }
 
+// Scripts that misuse the engine, each in the demo's main-loop handler: each
+// game plays on to its end, and the log tells what went wrong.
+TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
+    const struct {
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        // The game object cannot be copied; its scenes stay three, where the
+        // failed copy doubled them (and each further try doubled them again).
+        {"if ticks == 0 then print('copy ' .. tostring(game:duplicate('Game 2'):isEmpty()) .. ' scenes ' .. "
+         "#game:getLinks(QGameSceneLinks)) end ticks = ticks + 1",
+         "copy true scenes 3\n"},
+        // An error in a finalizer, which Lua reports only as a warning.
+        {"setmetatable({}, {__gc = function() error('the finalizer failed') end}) collectgarbage() ticks = ticks + 1",
+         "Lua warning: error in __gc ([string \"(30,0)\"]:7: the finalizer failed)\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", c.line);
+        EXPECT_TRUE(Has(log, c.logged)) << c.line << "\n" << log;
+        EXPECT_GT(FramesPlayed(log), 0) << c.line << "\n" << log;
+    }
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
