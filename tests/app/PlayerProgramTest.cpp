@@ -360,6 +360,26 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
     }
 }
 
+// An Orvek behaviour asking for an array larger than the scripts' memory
+// (ScriptMemoryMB) stops with "out of memory" and the game goes on, where the
+// system handed the memory out and a script filling it ended the player.
+TEST_F(PlayerProgram, AnOrvekArrayPastTheScriptsMemoryStopsItsScript) {
+    ScopedTempDir games;
+    const std::string game =
+        DemoWithScriptLine(games, "time = time + delta * speed;",
+                           "if (time == 0.0) { int[] big = new int[](5000000); Debug.Print(&quot;big ${big.Len}&quot;); "
+                           "} time = time + delta * speed;");
+    ASSERT_FALSE(game.empty());
+    mkdir(home.OS("data/Quillmoran").c_str(), 0755);
+    mkdir(DemoFolder().c_str(), 0755);
+    WriteBytes(DemoFolder() + "/config.ini", "ScriptMemoryMB = 16\n");
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "fail: out of memory\n")) << log;
+    EXPECT_TRUE(Has(log, "Flutter::Update")) << log;
+    EXPECT_FALSE(Has(log, "big 5000000")) << log;
+    EXPECT_GT(FramesPlayed(log), 0) << log;
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
