@@ -702,14 +702,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
         }
     }
     if (lua_pcall(L, argumentCount, resultCount, handler) != LUA_OK) {
-        const std::string text = ErrorText(L, -1);
-        if (LogErrors() && gRepeatedErrors.First(std::string(name ? name : "(reference)") + ": " + text)) {
-            std::wstring message = UTF8StringToWide(text);
-            if (name)
-                LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
-            else
-                LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
-        }
+        TLuaHost::LogHookFailure(name);
         lua_settop(L, base);
         LuaDebug::ProfilerCloseSample();
         return false;
@@ -959,6 +952,18 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
     return CallHookFunction(name, {&argument}, {});
 }
 
+void TLuaHost::LogHookFailure(const char* name) {
+    lua_State* L = gState;
+    if (!L || !LogErrors()) return;
+    const std::string text = ErrorText(L, -1);
+    if (!gRepeatedErrors.First(std::string(name ? name : "(reference)") + ": " + text)) return;
+    const std::wstring message = UTF8StringToWide(text);
+    if (name)
+        LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
+    else
+        LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
+}
+
 bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     lua_State* L = gState;
     if (!L) return false;
@@ -969,12 +974,7 @@ bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     const int handler = PushHandler(L);
     if (handler) lua_insert(L, function);
     const bool ok = lua_pcall(L, argumentCount, 0, handler ? function : 0) == LUA_OK;
-    if (!ok && LogErrors()) {
-        const std::string text = ErrorText(L, -1);
-        if (gRepeatedErrors.First(std::string(name) + ": " + text))
-            LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(),
-                       UTF8StringToWide(text).c_str());
-    }
+    if (!ok) LogHookFailure(name);
     lua_settop(L, base);
     LuaDebug::ProfilerCloseSample();
     return ok;

@@ -343,6 +343,8 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
     const struct {
         const char* line;
         const char* logged;
+        // How often it is logged; 0: at least once.
+        size_t times = 0;
     } cases[] = {
         // The game object cannot be copied; its scenes stay three, where the
         // failed copy doubled them (and each further try doubled them again).
@@ -352,10 +354,17 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
         // An error in a finalizer, which Lua reports only as a warning.
         {"setmetatable({}, {__gc = function() error('the finalizer failed') end}) collectgarbage() ticks = ticks + 1",
          "Lua warning: error in __gc ([string \"(30,0)\"]:7: the finalizer failed)\n"},
+        // A key handler failing on each of thirty keys is logged once, as a
+        // failing main-loop handler is, where each key logged it again.
+        {"if ticks == 0 then failingKey = function() error('the key handler failed') end "
+         "registerEventHandler('keyEvent', 'failingKey') end "
+         "if ticks < 30 then createEvent('eEvtKeyDown', {x = 0, y = 0}, 32) end ticks = ticks + 1",
+         "Failed to execute hook function 'failingKey': [string \"(30,0)\"]:7: the key handler failed\n", 1},
     };
     for (const auto& c : cases) {
         const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", c.line);
         EXPECT_TRUE(Has(log, c.logged)) << c.line << "\n" << log;
+        if (c.times) EXPECT_EQ(Occurrences(log, c.logged), c.times) << c.line << "\n" << log;
         EXPECT_GT(FramesPlayed(log), 0) << c.line << "\n" << log;
     }
 }
