@@ -389,6 +389,26 @@ TEST_F(PlayerProgram, AnOrvekArrayPastTheScriptsMemoryStopsItsScript) {
     EXPECT_GT(FramesPlayed(log), 0) << log;
 }
 
+// A game whose start scenes lead nowhere (the scene deleted, the links left)
+// starts with an empty window: the log says why.
+TEST_F(PlayerProgram, AGameWithoutAStartSceneSaysSo) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    std::string project = ReadBytes(game);
+    for (const std::string from : {R"(<GameFirstScene parentLink="F" id="0")", R"(<CharacterStartScene parentLink="F" id="0")"}) {
+        const size_t at = project.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        project.replace(at, from.size(), from.substr(0, from.size() - 2) + "77\"");
+    }
+    WriteBytes(game, project);
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "neither the game's first scene nor the start scene of its first character is a scene of the "
+                         "game; it starts without a scene\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene (none)")) << log;
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {
