@@ -1111,12 +1111,45 @@ int LuaDebugError(lua_State* L) {
     return 0;
 }
 
+namespace {
+
+// The regular expression library frees a compiled expression in its
+// finalizer and its methods go on using the freed memory: a script calling
+// the finalizer itself (getmetatable(r).__gc(r)) and then the expression
+// crashed the player. Only the collector frees it now; it runs finalizers with
+// its steps stopped, which lua_gc answers with -1, and a script's own call
+// does nothing.
+int CollectedRegexOnly(lua_State* L) {
+    if (lua_gc(L, LUA_GCISRUNNING) != -1) return 0;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+void GuardRegexFinalizer(lua_State* L, int module) {
+    static_assert(LUA_VERSION_RELEASE_NUM >= 50404, "finalizers run with the collector's steps stopped from 5.4.4 on");
+    const int top = lua_gettop(L);
+    if (lua_getfield(L, module, "new") == LUA_TFUNCTION) {
+        lua_pushliteral(L, ".");
+        if (lua_pcall(L, 1, 1, 0) == LUA_OK && lua_getmetatable(L, -1) &&
+            lua_getfield(L, -1, "__gc") == LUA_TFUNCTION) {
+            lua_pushcclosure(L, CollectedRegexOnly, 1);
+            lua_setfield(L, -2, "__gc");
+        }
+    }
+    lua_settop(L, top);
+}
+
+}  // namespace
+
 void RegisterLuaLibraries(lua_State* L) {
     RegisterLuaCurl(L);
     RegisterLuaDownloads(L);
     luaL_requiref(L, "lfs", luaopen_lfs, 1);
     lua_pop(L, 1);
     luaL_requiref(L, "rex_pcre2", luaopen_rex_pcre2, 1);
+    GuardRegexFinalizer(L, lua_gettop(L));
     // Scripts written for the PCRE binding find the same module under its name.
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
     lua_pushvalue(L, -2);

@@ -360,6 +360,11 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
          "registerEventHandler('keyEvent', 'failingKey') end "
          "if ticks < 30 then createEvent('eEvtKeyDown', {x = 0, y = 0}, 32) end ticks = ticks + 1",
          "Failed to execute hook function 'failingKey': [string \"(30,0)\"]:7: the key handler failed\n", 1},
+        // A regular expression whose finalizer the script called works on,
+        // where its next use crashed the player.
+        {"if ticks == 0 then local r = rex_pcre.new('a+') getmetatable(r).__gc(r) "
+         "print('found at ' .. r:find('caab')) end ticks = ticks + 1",
+         "found at 2\n"},
     };
     for (const auto& c : cases) {
         const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", c.line);
