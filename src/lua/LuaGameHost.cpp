@@ -106,11 +106,8 @@ bool TLuaGameScriptHost::CallKeyEventHandler(const std::string& function, int32_
     lua_pushinteger(L, keyCode);
     lua_pushinteger(L, modifiers);
     if (lua_pcall(L, 4, 1, messageHandler) != LUA_OK) {
-        if (LogLevel >= 0) {
-            const char* message = lua_tostring(L, -1);
-            LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(function.c_str()).c_str(),
-                       UTF8ToWide(message ? message : "").c_str());
-        }
+        // Held keys repeat: a failing handler is logged once, then counted.
+        TLuaHost::LogHookFailure(function.c_str());
         lua_settop(L, base);
         return false;
     }

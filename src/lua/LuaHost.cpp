@@ -147,6 +147,33 @@ std::string ErrorText(lua_State* L, int index) {
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }
 
+// Lua's warnings, warn() of the scripts and the errors that finalizers
+// (__gc) raise, which Lua can only report this way, go into the game's log:
+// the state's own warning function writes them to the standard error, which
+// no player sees. "@off" and "@on" switch them as in Lua; they start on, or an
+// author's failing finalizer would leave no trace. A message repeated (a
+// finalizer failing each frame) is logged once and counted.
+struct TLuaWarnings {
+    bool on = true;
+    std::string pending;
+};
+TLuaWarnings gWarnings;
+
+void LuaWarning(void* context, const char* piece, int toContinue) {
+    auto* warnings = static_cast<TLuaWarnings*>(context);
+    if (warnings->pending.empty() && !toContinue && piece[0] == '@') {
+        if (std::strcmp(piece, "@off") == 0) warnings->on = false;
+        if (std::strcmp(piece, "@on") == 0) warnings->on = true;
+        return;
+    }
+    warnings->pending += piece;
+    if (toContinue) return;
+    const std::string message = std::move(warnings->pending);
+    warnings->pending.clear();
+    if (warnings->on && LogErrors() && gRepeatedErrors.First("warning: " + message))
+        LogMessage(1, L"Lua warning: %s", UTF8StringToWide(message).c_str());
+}
+
 }  // namespace
 
 std::string ShortenedSource(const std::string& code) {
@@ -675,14 +702,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
         }
     }
     if (lua_pcall(L, argumentCount, resultCount, handler) != LUA_OK) {
-        const std::string text = ErrorText(L, -1);
-        if (LogErrors() && gRepeatedErrors.First(std::string(name ? name : "(reference)") + ": " + text)) {
-            std::wstring message = UTF8StringToWide(text);
-            if (name)
-                LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
-            else
-                LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
-        }
+        TLuaHost::LogHookFailure(name);
         lua_settop(L, base);
         LuaDebug::ProfilerCloseSample();
         return false;
@@ -728,6 +748,8 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     gMemory.used = size_t(lua_gc(L, LUA_GCCOUNT)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB));
     lua_setallocf(L, LuaAllocate, &gMemory);
     lua_atpanic(L, LuaPanic);
+    gWarnings = TLuaWarnings{};
+    lua_setwarnf(L, LuaWarning, &gWarnings);
     gInterrupted = false;
     gState = L;
     InstallInterruptHook();
@@ -930,6 +952,18 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
     return CallHookFunction(name, {&argument}, {});
 }
 
+void TLuaHost::LogHookFailure(const char* name) {
+    lua_State* L = gState;
+    if (!L || !LogErrors()) return;
+    const std::string text = ErrorText(L, -1);
+    if (!gRepeatedErrors.First(std::string(name ? name : "(reference)") + ": " + text)) return;
+    const std::wstring message = UTF8StringToWide(text);
+    if (name)
+        LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
+    else
+        LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
+}
+
 bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     lua_State* L = gState;
     if (!L) return false;
@@ -940,12 +974,7 @@ bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     const int handler = PushHandler(L);
     if (handler) lua_insert(L, function);
     const bool ok = lua_pcall(L, argumentCount, 0, handler ? function : 0) == LUA_OK;
-    if (!ok && LogErrors()) {
-        const std::string text = ErrorText(L, -1);
-        if (gRepeatedErrors.First(std::string(name) + ": " + text))
-            LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(),
-                       UTF8StringToWide(text).c_str());
-    }
+    if (!ok) LogHookFailure(name);
     lua_settop(L, base);
     LuaDebug::ProfilerCloseSample();
     return ok;
@@ -1082,12 +1111,45 @@ int LuaDebugError(lua_State* L) {
     return 0;
 }
 
+namespace {
+
+// The regular expression library frees a compiled expression in its
+// finalizer and its methods go on using the freed memory: a script calling
+// the finalizer itself (getmetatable(r).__gc(r)) and then the expression
+// crashed the player. Only the collector frees it now; it runs finalizers with
+// its steps stopped, which lua_gc answers with -1, and a script's own call
+// does nothing.
+int CollectedRegexOnly(lua_State* L) {
+    if (lua_gc(L, LUA_GCISRUNNING) != -1) return 0;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+void GuardRegexFinalizer(lua_State* L, int module) {
+    static_assert(LUA_VERSION_RELEASE_NUM >= 50404, "finalizers run with the collector's steps stopped from 5.4.4 on");
+    const int top = lua_gettop(L);
+    if (lua_getfield(L, module, "new") == LUA_TFUNCTION) {
+        lua_pushliteral(L, ".");
+        if (lua_pcall(L, 1, 1, 0) == LUA_OK && lua_getmetatable(L, -1) &&
+            lua_getfield(L, -1, "__gc") == LUA_TFUNCTION) {
+            lua_pushcclosure(L, CollectedRegexOnly, 1);
+            lua_setfield(L, -2, "__gc");
+        }
+    }
+    lua_settop(L, top);
+}
+
+}  // namespace
+
 void RegisterLuaLibraries(lua_State* L) {
     RegisterLuaCurl(L);
     RegisterLuaDownloads(L);
     luaL_requiref(L, "lfs", luaopen_lfs, 1);
     lua_pop(L, 1);
     luaL_requiref(L, "rex_pcre2", luaopen_rex_pcre2, 1);
+    GuardRegexFinalizer(L, lua_gettop(L));
     // Scripts written for the PCRE binding find the same module under its name.
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
     lua_pushvalue(L, -2);

@@ -77,6 +77,10 @@ public:
     // without results. A failure is logged as a hook's, once per error text
     // like the hooks above; false then.
     static bool CallPushed(const char* name, int32_t argumentCount);
+    // Logs the error value on top of the stack as the failure of the hook
+    // function name (none: a referenced one), once per hook and error text;
+    // repeats are counted and logged when the state goes.
+    static void LogHookFailure(const char* name);
 
     // Stores the Lua globals as objects of the data set's ScriptVariables
     // table (lua/ScriptVariables.h). The stack is left as it was.

@@ -463,6 +463,83 @@ TEST_F(PlayerProgram, AnOrvekRuntimeErrorInAnUpdateIsLoggedOnceWithItsScriptAndL
     EXPECT_TRUE(Has(log, "more times: nullcheck fail at Flutter::Update+0x")) << log;
 }
 
+// Scripts that misuse the engine, each in the demo's main-loop handler: each
+// game plays on to its end, and the log tells what went wrong.
+TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
+    const struct {
+        const char* line;
+        const char* logged;
+        // How often it is logged; 0: at least once.
+        size_t times = 0;
+    } cases[] = {
+        // The game object cannot be copied; its scenes stay three, where the
+        // failed copy doubled them (and each further try doubled them again).
+        {"if ticks == 0 then print('copy ' .. tostring(game:duplicate('Game 2'):isEmpty()) .. ' scenes ' .. "
+         "#game:getLinks(QGameSceneLinks)) end ticks = ticks + 1",
+         "copy true scenes 3\n"},
+        // An error in a finalizer, which Lua reports only as a warning.
+        {"setmetatable({}, {__gc = function() error('the finalizer failed') end}) collectgarbage() ticks = ticks + 1",
+         "Lua warning: error in __gc ([string \"(30,0)\"]:7: the finalizer failed)\n"},
+        // A key handler failing on each of thirty keys is logged once, as a
+        // failing main-loop handler is, where each key logged it again.
+        {"if ticks == 0 then failingKey = function() error('the key handler failed') end "
+         "registerEventHandler('keyEvent', 'failingKey') end "
+         "if ticks < 30 then createEvent('eEvtKeyDown', {x = 0, y = 0}, 32) end ticks = ticks + 1",
+         "Failed to execute hook function 'failingKey': [string \"(30,0)\"]:7: the key handler failed\n", 1},
+        // A regular expression whose finalizer the script called works on,
+        // where its next use crashed the player.
+        {"if ticks == 0 then local r = rex_pcre.new('a+') getmetatable(r).__gc(r) "
+         "print('found at ' .. r:find('caab')) end ticks = ticks + 1",
+         "found at 2\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", c.line);
+        EXPECT_TRUE(Has(log, c.logged)) << c.line << "\n" << log;
+        if (c.times) EXPECT_EQ(Occurrences(log, c.logged), c.times) << c.line << "\n" << log;
+        EXPECT_GT(FramesPlayed(log), 0) << c.line << "\n" << log;
+    }
+}
+
+// An Orvek behaviour asking for an array larger than the scripts' memory
+// (ScriptMemoryMB) stops with "out of memory" and the game goes on, where the
+// system handed the memory out and a script filling it ended the player.
+TEST_F(PlayerProgram, AnOrvekArrayPastTheScriptsMemoryStopsItsScript) {
+    ScopedTempDir games;
+    const std::string game =
+        DemoWithScriptLine(games, "time = time + delta * speed;",
+                           "if (time == 0.0) { int[] big = new int[](5000000); Debug.Print(&quot;big ${big.Len}&quot;); "
+                           "} time = time + delta * speed;");
+    ASSERT_FALSE(game.empty());
+    mkdir(home.OS("data/Quillmoran").c_str(), 0755);
+    mkdir(DemoFolder().c_str(), 0755);
+    WriteBytes(DemoFolder() + "/config.ini", "ScriptMemoryMB = 16\n");
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "fail: out of memory\n")) << log;
+    EXPECT_TRUE(Has(log, "Flutter::Update")) << log;
+    EXPECT_FALSE(Has(log, "big 5000000")) << log;
+    EXPECT_GT(FramesPlayed(log), 0) << log;
+}
+
+// A game whose start scenes lead nowhere (the scene deleted, the links left)
+// starts with an empty window: the log says why.
+TEST_F(PlayerProgram, AGameWithoutAStartSceneSaysSo) {
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    std::string project = ReadBytes(game);
+    for (const std::string from : {R"(<GameFirstScene parentLink="F" id="0")", R"(<CharacterStartScene parentLink="F" id="0")"}) {
+        const size_t at = project.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        project.replace(at, from.size(), from.substr(0, from.size() - 2) + "77\"");
+    }
+    WriteBytes(game, project);
+    const std::string log = PlayedLog(game);
+    EXPECT_TRUE(Has(log, "neither the game's first scene nor the start scene of its first character is a scene of the "
+                         "game; it starts without a scene\n"))
+        << log;
+    EXPECT_TRUE(Has(log, "The game starts at scene (none)")) << log;
+}
+
 // A skeleton file the author broke: the windmill stands still, and the log
 // says which file could not be read.
 TEST_F(PlayerProgram, ABrokenSkeletonIsLoggedWithItsFile) {

@@ -317,6 +317,31 @@ TEST_F(THostTest, AHandlerFailingEveryFrameIsLoggedOnceThenCounted) {
     EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'onFrame'"), 2u);
 }
 
+// Lua reports an error raised in a finalizer only as a warning: it reaches
+// the game's log with the script's position, as warn() of a script does; the
+// scripts switch them with "@off" and "@on", and a repeated one is counted.
+TEST_F(THostTest, WarningsAndFinalizerErrorsReachTheLog) {
+    TLogLevel level(2);
+    Run("warn('two ', 'pieces')");
+    Run("for i = 1, 3 do setmetatable({}, {__gc = function() error('finalizer failed') end}) collectgarbage() end");
+    Run("warn('@off') warn('silenced') warn('@on') warn('@unknown') warn('again')");
+    std::string log = fLog.Text();
+    EXPECT_NE(log.find("Lua warning: two pieces\n"), std::string::npos) << log;
+    EXPECT_EQ(Occurrences(log, "Lua warning: error in __gc (test:1: finalizer failed)\n"), 1u) << log;
+    EXPECT_NE(log.find("Lua warning: again\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("silenced"), std::string::npos) << log;
+    EXPECT_EQ(log.find("@"), std::string::npos) << log;
+    TLuaHost::Destroy();
+    EXPECT_NE(fLog.Text().find("finalizer failed)' was logged once and repeated 2 more times"), std::string::npos)
+        << fLog.Text();
+    // A new state starts with its warnings on.
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+    Run("warn('@off')");
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+    Run("warn('fresh')");
+    EXPECT_NE(fLog.Text().find("Lua warning: fresh\n"), std::string::npos);
+}
+
 TEST_F(THostTest, AHandlerOverflowingTheStackIsTracedWholeOnceThenCounted) {
     // A runaway recursion in a per-frame handler: each call overflows Lua's
     // stack hundreds of thousands of levels deep.

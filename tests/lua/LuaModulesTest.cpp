@@ -63,6 +63,20 @@ TEST_F(THostTest, FileSystemAndRegularExpressionLibraries) {
     EXPECT_EQ(Eval("select(2, rex_pcre.gsub('a1b22', '\\\\d+', '#'))"), "2");
 }
 
+// A script calling an expression's finalizer itself keeps a working
+// expression (the library went on with freed memory and crashed); the
+// collector still finalizes it, also an expression that a gmatch holds.
+TEST_F(THostTest, ARegularExpressionOutlivesItsFinalizerCalledByAScript) {
+    RegisterLuaLibraries(L);
+    Run("r = rex_pcre.new('a+') getmetatable(r).__gc(r) getmetatable(r).__gc(r)\n"
+        "it = rex_pcre.gmatch('xaay a', r) debug.getmetatable(r).__gc(r)");
+    EXPECT_EQ(Eval("select(2, r:find('caab'))"), "3");
+    EXPECT_EQ(Eval("it() .. it()"), "aaa");
+    EXPECT_EQ(Eval("r:exec('aa') .. rex_pcre.find('baa', r)"), "12");
+    Run("r = nil it = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(Eval("rex_pcre.match('baa', 'a+')"), "aa");
+}
+
 TEST_F(THostTest, SpritesKeepAPathAndPosition) {
     Run("s = createSprite('pics/room/door.png')");
     EXPECT_EQ(Eval("s:getPath()"), "pics/room/door.png");

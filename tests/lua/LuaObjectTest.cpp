@@ -225,6 +225,15 @@ TEST_F(TGameObjectsTest, TemporaryTrees) {
     EXPECT_EQ(Eval("#Scenes.Room.Objects"), "3");
 }
 
+// The game object cannot be copied: the copy is the null object and the
+// game keeps its scenes, where the copies of its children used to join it.
+TEST_F(TGameObjectsTest, AFailedDuplicateLeavesNoCopies) {
+    const std::string before = Eval("#game:getLinks(QGameSceneLinks) .. ' ' .. #Objects");
+    ASSERT_NE(before, "0 0");
+    EXPECT_EQ(Eval("game:duplicate('Game 2'):isEmpty()"), "true");
+    EXPECT_EQ(Eval("#game:getLinks(QGameSceneLinks) .. ' ' .. #Objects"), before);
+}
+
 TEST_F(TGameObjectsTest, RemovedObjectsLeaveTheLinkTablesThatHeldThem) {
     Run("made = Scenes.Room:create(QSceneObjects, 'Lamp', Objects.Window) "
         "copy = Objects.Chest:duplicate('Chest 2')");

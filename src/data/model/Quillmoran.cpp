@@ -518,6 +518,13 @@ void TQuillmoran::CloneTemporaryTree(TQulObjRef& copy, const TQulObjRef& source,
     const TQulObjRef newParent = parent.IsEmpty() ? source.GetParent() : parent;
     const int32_t field = parentField == -1 ? source.GetParentField() : parentField;
     CloneObjectRef(copy, source, newParent.IsEmpty() ? TLinkKey() : newParent.GetObjectKey(), field);
+    // Without the copy of the source its children's copies would keep their
+    // parent links to the source's own parent and join it: a failed copy of
+    // the game object doubled every scene, character and action of the game.
+    if (copy.IsEmpty()) {
+        ClearCopyKeys();
+        return;
+    }
     copy.SetTemporary(true);
     for (const TQulObjRef& descendant : descendants) {
         TQulObjRef clone;

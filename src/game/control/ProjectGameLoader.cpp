@@ -231,6 +231,11 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
         if (fStart.scene.IsEmpty() && !fStart.character.IsEmpty())
             fStart.scene = fStart.character.GetLink(NameId::CharacterStartScene);
         fStart.action = gameObject.GetLink(NameId::GameStartAction);
+        // The window stays empty until an action changes the scene: the
+        // author learns why (a deleted scene, a link into nowhere).
+        if (fStart.scene.IsEmpty() && LogLevel > 0)
+            LogMessage(1, L"TProjectGameLoader::StartGame: neither the game's first scene nor the start scene of its "
+                          L"first character is a scene of the game; it starts without a scene");
     }
 
     if (LogLevel > 1)

@@ -5,6 +5,7 @@
 #include "game/control/GameControl.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/OrvekGameHost.h"
@@ -19,6 +20,11 @@ void InstallOrvekScripting() {
         if (startBefore && !startBefore(settings)) return false;
         TGameControl* control = GetGameControl();
         if (!control || !control->GetGame()) return false;
+        // No single array, object or text of a script may take more than the
+        // scripts' memory: past it the script stops with "out of memory",
+        // where the system would hand out the memory until it ran out and
+        // ended the player without a word.
+        orvekgen::SetScriptAllocationLimit(int64_t(settings.scriptMemoryMB) << 20);
         StartOrvekRuntime(*control->GetGame());
         return true;
     };
@@ -35,6 +41,7 @@ void InstallOrvekScripting() {
     player.stopScripting = [stopBefore] {
         TGameControl* control = GetGameControl();
         StopOrvekRuntime(control ? control->GetGame() : nullptr);
+        orvekgen::SetScriptAllocationLimit(0);
         if (stopBefore) stopBefore();
     };
     TGameStartHooks& start = GameStartHooks();
