@@ -86,7 +86,8 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     // The same file, however the command line names it.
     mkdir(home.OS("sub").c_str(), 0755);
     ASSERT_EQ(symlink(home.OS("").c_str(), home.OS("link").c_str()), 0);
-    for (const std::string& named : {game, home.OS("./game.qzt"), home.OS("sub/../game.qzt"), home.OS("link/game.qzt")}) {
+    for (const std::string& named :
+         {game, home.OS("./game.qzt"), home.OS("sub/../game.qzt"), home.OS("link/game.qzt")}) {
         SCOPED_TRACE(named);
         const int status = RunPlayer({named});
         ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -111,10 +112,8 @@ TEST_F(PlayerProgram, AnOpenGLDriverWithoutAnExtensionItNeedsIsToldNotCrashedOn)
         bool starts;
         const char* logged;
     } cases[] = {
-        {"-GL_ARB_framebuffer_object", false,
-         "OpenGL framebuffer objects (GL_ARB_framebuffer_object) not supported"},
-        {"-GL_ARB_texture_multisample", true,
-         "Error setting up rendering targets for model \"models\\lantern.gltf\""},
+        {"-GL_ARB_framebuffer_object", false, "OpenGL framebuffer objects (GL_ARB_framebuffer_object) not supported"},
+        {"-GL_ARB_texture_multisample", true, "Error setting up rendering targets for model \"models\\lantern.gltf\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hidden);
@@ -138,8 +137,8 @@ TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
     ScopedTempDir games, start;
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
-    std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-sp"),
-                            const_cast<char*>("my saves"), const_cast<char*>(game.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-sp"), const_cast<char*>("my saves"),
+                            const_cast<char*>(game.c_str()), nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addchdir_np(&files, start.OS("").c_str());
@@ -147,7 +146,8 @@ TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
     ASSERT_EQ(posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
     const std::string log = start.OS("my saves/messages.log");
-    int status = TerminateOnceLogged(pid, log, "The game starts", std::chrono::milliseconds(300), std::chrono::seconds(30));
+    int status =
+        TerminateOnceLogged(pid, log, "The game starts", std::chrono::milliseconds(300), std::chrono::seconds(30));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadBytes(log);
     EXPECT_TRUE(Has(ReadBytes(start.OS("my saves/config.ini")), "MusicVolume = 100")) << ReadBytes(log);
     struct stat info {};
@@ -505,10 +505,10 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
 // system handed the memory out and a script filling it ended the player.
 TEST_F(PlayerProgram, AnOrvekArrayPastTheScriptsMemoryStopsItsScript) {
     ScopedTempDir games;
-    const std::string game =
-        DemoWithScriptLine(games, "time = time + delta * speed;",
-                           "if (time == 0.0) { int[] big = new int[](5000000); Debug.Print(&quot;big ${big.Len}&quot;); "
-                           "} time = time + delta * speed;");
+    const std::string game = DemoWithScriptLine(
+        games, "time = time + delta * speed;",
+        "if (time == 0.0) { int[] big = new int[](5000000); Debug.Print(&quot;big ${big.Len}&quot;); "
+        "} time = time + delta * speed;");
     ASSERT_FALSE(game.empty());
     mkdir(home.OS("data/Quillmoran").c_str(), 0755);
     mkdir(DemoFolder().c_str(), 0755);
@@ -527,7 +527,8 @@ TEST_F(PlayerProgram, AGameWithoutAStartSceneSaysSo) {
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
     std::string project = ReadBytes(game);
-    for (const std::string from : {R"(<GameFirstScene parentLink="F" id="0")", R"(<CharacterStartScene parentLink="F" id="0")"}) {
+    for (const std::string from :
+         {R"(<GameFirstScene parentLink="F" id="0")", R"(<CharacterStartScene parentLink="F" id="0")"}) {
         const size_t at = project.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         project.replace(at, from.size(), from.substr(0, from.size() - 2) + "77\"");
