@@ -119,8 +119,10 @@ bool TGraphicsSubSystemGL::Init(int32_t width, int32_t height) {
         return false;
     }
     if (const wchar_t* missing = MissingGLFeature()) {
-        LogMessage(0, L"OpenGL %s not supported. Make sure you have the latest video card driver installed and "
-                      L"that hardware acceleration is turned on.", missing);
+        LogMessage(0,
+                   L"OpenGL %s not supported. Make sure you have the latest video card driver installed and "
+                   L"that hardware acceleration is turned on.",
+                   missing);
         return false;
     }
     // Some drivers only honour the swap interval after it changed; a
@@ -654,8 +656,10 @@ void TFramebufferGL::CreateMultisampled(bool nearest, bool depth, int32_t width,
     integer = false;
     // Without the extension the target stays invalid, which its users answer.
     if (!glTexImage2DMultisample) {
-        LogMessage(0, L"OpenGL multisample textures (GL_ARB_texture_multisample) not supported: no multisampled "
-                      L"render target of %dx%d", width, height);
+        LogMessage(0,
+                   L"OpenGL multisample textures (GL_ARB_texture_multisample) not supported: no multisampled "
+                   L"render target of %dx%d",
+                   width, height);
         return;
     }
     GLuint name = 0;

@@ -60,7 +60,8 @@ struct TConfigValues {
     std::optional<double> quitWatchdogSeconds;
     // MaxPictureMegapixels: the largest picture decoded, in Mi pixels
     std::optional<int32_t> maxPictureMegapixels;
-    std::optional<int32_t> scriptMemoryMB;  // ScriptMemoryMB: the cap on the Lua state's memory and on one Orvek allocation
+    std::optional<int32_t>
+        scriptMemoryMB;  // ScriptMemoryMB: the cap on the Lua state's memory and on one Orvek allocation
 };
 
 // The ranges of the two limits; a value outside is skipped as a bad value.

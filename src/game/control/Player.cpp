@@ -362,7 +362,8 @@ TPlayer::EInit TPlayer::Init() {
     // the player asked for the settings and savegames.
     if (fOptions.savePath && !fOptions.savePath->empty()) {
         const std::wstring& folder = *fOptions.savePath;
-        TStandardPaths::SetUserFolderOverride(NormalizedPath(IsAbsolutePath(folder) ? folder : GetCwd() + L"\\" + folder));
+        TStandardPaths::SetUserFolderOverride(
+            NormalizedPath(IsAbsolutePath(folder) ? folder : GetCwd() + L"\\" + folder));
     }
     TStandardPaths::SetUseLocalAppData(true);
     if (fOptions.useLocalDir) {
