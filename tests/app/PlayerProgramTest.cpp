@@ -154,33 +154,119 @@ TEST_F(PlayerProgram, ARelativeSavePathIsTakenFromTheStartFolder) {
     EXPECT_NE(stat(games.OS("my saves").c_str(), &info), 0) << "the user folder went into the game's folder";
 }
 
+namespace {
+
+// Writes slot 5 of the demo's savegame folder holding the given state text.
+void WriteSavegameFive(const ScopedTempDir& home, const std::string& demoFolder, const TMemoryBuffer& state) {
+    TComposedFileBuilder savegame;
+    savegame.Reset(-1, kContainerGame, 1);
+    std::wstring key;
+    ASSERT_TRUE(savegame.AddFile(state, SavegameStateEntryName(5), key));
+    for (const std::string& folder : {home.OS("data/Quillmoran"), demoFolder, demoFolder + "/Savegames"})
+        mkdir(folder.c_str(), 0755);
+    std::wstring path;
+    FromUTF8(path, (demoFolder + "/Savegames/savegame05.dat").c_str());
+    ASSERT_TRUE(BuildComposedFile(savegame, 0, path, kDefaultSavegamePassword));
+}
+
+// The demo's own state, changed before it is saved.
+void WriteDemoSavegameFive(const ScopedTempDir& home, const std::string& demoFolder,
+                           const std::function<void(TQuillmoranGame&)>& change) {
+    TQuillmoranGame state;
+    FillDemoGame(state);
+    change(state);
+    TXMLStringWriter writer;
+    ASSERT_TRUE(state.WriteSavegame(&writer));
+    WriteSavegameFive(home, demoFolder, writer.GetOutputBuffer());
+}
+
+// The project text without the element of the named object of a table,
+// as an update of the game drops it.
+void RemoveFromProject(std::string& project, const std::string& element, const std::string& name) {
+    const size_t at = project.find("<" + element + " name=\"" + name + "\"");
+    ASSERT_NE(at, std::string::npos) << element << " " << name;
+    const std::string close = "</" + element + ">";
+    const size_t end = project.find(close, at);
+    ASSERT_NE(end, std::string::npos) << element << " " << name;
+    project.erase(at, end + close.size() - at);
+}
+
+}  // namespace
+
 // A savegame the command line names that another game file wrote: the game
 // starts from its beginning, as a load while it runs would refuse it.
 TEST_F(PlayerProgram, ASavegameOfAnotherGameFileIsRefusedAtTheStart) {
     ScopedTempDir games;
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
-    {
-        TQuillmoranGame state;
-        FillDemoGame(state);
+    ASSERT_NO_FATAL_FAILURE(WriteDemoSavegameFive(home, DemoFolder(), [](TQuillmoranGame& state) {
         state.GetGameObject().SetPath(NameId::GameComposedFile, L"other.qzt");
-        TXMLStringWriter writer;
-        ASSERT_TRUE(state.WriteSavegame(&writer));
-        TComposedFileBuilder savegame;
-        savegame.Reset(-1, kContainerGame, 1);
-        std::wstring key;
-        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), SavegameStateEntryName(5), key));
-        for (const std::string& folder : {home.OS("data/Quillmoran"), DemoFolder(), DemoFolder() + "/Savegames"})
-            mkdir(folder.c_str(), 0755);
-        std::wstring path;
-        FromUTF8(path, (DemoFolder() + "/Savegames/savegame05.dat").c_str());
-        ASSERT_TRUE(BuildComposedFile(savegame, 0, path, kDefaultSavegamePassword));
-    }
+    }));
     const int status = PlayForAWhile({"-s", "5", game}, DemoFolder() + "/messages.log");
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
     EXPECT_TRUE(Has(log, "savegame05.dat belongs to the game file other.qzt, not to game.qzt; it is refused")) << log;
     EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
+}
+
+// A player's savegame after the author shipped an update: what the update
+// removed is named in the log and left out, a removed current scene gives
+// way to the start scene, and a state that cannot be read is refused with
+// the savegame named as the player finds it on disk. The game plays on.
+TEST_F(PlayerProgram, AnOldSavegameLoadsIntoAnUpdatedGameOrIsRefusedWithALogLine) {
+    const std::string savegame = DemoFolder() + "/Savegames/savegame05.dat";
+    struct Case {
+        const char* name;
+        const char* savedScene;            // the current scene of the state; null: not a state at all
+        const char* removedElement;        // what the update removes from the project
+        const char* removedName;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"the saved scene removed", "Hall", "Scene", "Hall",
+         {"The savegame state names object 1 of table Scenes, which the game does not have",
+          "has no current scene; the game enters its start scene Garden",
+          "The game starts from the savegame at scene Garden with character Quill"}},
+        {"a character removed", "Garden", "Character", "Wren",
+         {"The savegame state names object 1 of table Characters, which the game does not have",
+          "The game starts from the savegame at scene Garden with character Quill"}},
+        {"a state that is no state", nullptr, nullptr, nullptr,
+         {"ReadSavegameInfo: the state of the savegame " + savegame + " cannot be read",
+          "The game starts at scene Garden with character Quill and start action Welcome"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTempDir games;
+        const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+        ASSERT_FALSE(game.empty());
+        if (c.savedScene) {
+            ASSERT_NO_FATAL_FAILURE(WriteDemoSavegameFive(home, DemoFolder(), [&c](TQuillmoranGame& state) {
+                TQulObjRef scene, quill;
+                ASSERT_TRUE(state.FindObjectByName(UTF8ToWide(c.savedScene), eScenes, scene));
+                ASSERT_TRUE(state.FindObjectByName(L"Quill", eCharacters, quill));
+                state.GetGameObject().SetLink(NameId::GameCurrentScene, scene, false);
+                state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
+            }));
+        } else {
+            // Cut off inside its first element.
+            const std::string cut = "<?xml version=\"1.0\"?>\n<SaveGame projectType=";
+            TMemoryBuffer garbage;
+            garbage.Append(cut.data(), cut.size());
+            ASSERT_NO_FATAL_FAILURE(WriteSavegameFive(home, DemoFolder(), garbage));
+        }
+        if (c.removedElement) {
+            std::string project = ReadBytes(game);
+            ASSERT_NO_FATAL_FAILURE(RemoveFromProject(project, c.removedElement, c.removedName));
+            WriteBytes(game, project);
+        }
+        remove((DemoFolder() + "/messages.log").c_str());
+        const int status = PlayForAWhile({"-s", "5", game}, DemoFolder() + "/messages.log");
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
+        for (const std::string& line : c.logged) EXPECT_TRUE(Has(log, line)) << line << "\n" << log;
+        struct stat info {};
+        EXPECT_NE(stat((DemoFolder() + "/qmplayer.dmp").c_str(), &info), 0) << log;
+    }
 }
 
 TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {

@@ -264,6 +264,8 @@ TEST_F(ContainerArchive, AFullDiskIsReportedWithTheSystemsReason) {
     LogCapture log;
     EXPECT_FALSE(BuildComposedFile(builder, 0, path, L"pw"));
     EXPECT_TRUE(log.Contains("No space left on device")) << log.Text();
+    // The temporary file is named as the player finds it on disk.
+    EXPECT_TRUE(log.Contains("writing " + fDir.OS("save.dat.tmp") + " failed")) << log.Text();
     EXPECT_FALSE(OSExists(fDir.OS("save.dat")));
 }
 

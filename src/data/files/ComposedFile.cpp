@@ -527,7 +527,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     TOutput out;
     if (!out.Open(tmpPath)) {
         const int error = errno;
-        LogFailure(op, path, L"the temporary file " + tmpPath + L" cannot be created: " + SystemErrorTextWide(error));
+        LogFailure(op, path, L"the temporary file " + ShownPath(tmpPath) + L" cannot be created: " + SystemErrorTextWide(error));
         return false;
     }
     auto fail = [&](const std::wstring& step) {
@@ -642,7 +642,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     PutU32(fixed + 16, headerCrc);
     out.SeekStart();
     out.Put(fixed, sizeof fixed);
-    if (out.Failed()) return fail(L"writing " + tmpPath + L" failed (" + out.ErrorText() + L")");
+    if (out.Failed()) return fail(L"writing " + ShownPath(tmpPath) + L" failed (" + out.ErrorText() + L")");
     out.Close();
     if (!CommitTempFile(tmpPath, path, false)) {
         if (FileExists(tmpPath)) RemoveFile(tmpPath);

@@ -77,7 +77,7 @@ void RemoveStaleTemporaries(const std::wstring& folder) {
     for (const std::wstring& file : stale) {
         const std::wstring path = NormalizedPath(folder + L"/" + file);
         if (RemoveFile(path) && LogLevel > 0)
-            LogMessage(1, L"Removed %s, left behind by a save that did not finish", path.c_str());
+            LogMessage(1, L"Removed %s, left behind by a save that did not finish", ShownPath(path).c_str());
     }
 }
 
@@ -203,7 +203,7 @@ bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TS
     CloseAuxContainer();
     if (!loaded) {
         if (LogLevel >= 0)
-            LogMessage(0, L"ReadSavegameInfo: the state of the savegame %s cannot be read", path.c_str());
+            LogMessage(0, L"ReadSavegameInfo: the state of the savegame %s cannot be read", ShownPath(path).c_str());
         return false;
     }
     const TQulObjRef game = state.GetGameObject();
@@ -251,7 +251,8 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
     const bool loaded = game.LoadFile(kStateKey, password);
     CloseAuxContainer();
     if (!loaded) {
-        if (LogLevel >= 0) LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read",
+                                    ShownPath(path).c_str());
         return false;
     }
     // The animations first: actions restored next may wait on them.
