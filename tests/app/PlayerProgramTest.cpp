@@ -224,11 +224,12 @@ TEST_F(PlayerProgram, AnOldSavegameLoadsIntoAnUpdatedGameOrIsRefusedWithALogLine
     };
     const Case cases[] = {
         {"the saved scene removed", "Hall", "Scene", "Hall",
-         {"The savegame state names object 1 of table Scenes, which the game does not have",
+         {"The savegame state names object 1 of table Scenes, which the game does not have (saved as \"Hall\"); what "
+          "it saved of it is left out",
           "has no current scene; the game enters its start scene Garden",
           "The game starts from the savegame at scene Garden with character Quill"}},
         {"a character removed", "Garden", "Character", "Wren",
-         {"The savegame state names object 1 of table Characters, which the game does not have",
+         {"The savegame state names object 1 of table Characters, which the game does not have (saved as \"Wren\")",
           "The game starts from the savegame at scene Garden with character Quill"}},
         {"a state that is no state", nullptr, nullptr, nullptr,
          {"ReadSavegameInfo: the state of the savegame " + savegame + " cannot be read",

@@ -216,6 +216,9 @@ TEST_P(ProjectFiles, ASavegameStateLoadsIntoTheRunningGame) {
     ASSERT_TRUE(LoadLikeADataSet(restored, fDir.Engine("save.dat"), ELoadKind::kSavegame, kLoadAll, &version));
     EXPECT_EQ(version, 207);
     EXPECT_TRUE(log.Contains("names object 22 of table T1000, which the game does not have"));
+    // The line says what was saved under the id, so the player can tell what an update removed.
+    EXPECT_TRUE(log.Contains("does not have (saved as \"only in the running game\"); what it saved of it is left out"))
+        << log.Text();
     EXPECT_EQ(hooks, 0);
 
     TQuillmoranObject* restoredLamp = ObjectAt(restored, kThings, 0);

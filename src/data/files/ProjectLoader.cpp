@@ -699,9 +699,19 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         if (frame.existing) {
             TQuillmoranObject* object = fDataSet->FindObject(TLinkKey(id, table->GetTableId()));
             if (!object) {
-                if (LogAdmits(1))
-                    LogMessage(1, L"The savegame state names object %d of table %s, which the game does not have", id,
-                               NameOf(table->GetNameId()).c_str());
+                // An update of the game removed it: the player is told what
+                // of the saved game is gone, by the name it was saved under.
+                if (LogAdmits(1)) {
+                    const std::wstring saved = name && name->kind == TLoadValue::kText && name->length > 0
+                                                   ? L" (saved as \"" +
+                                                         UTF8StringToWide(std::string(name->text, name->length)) +
+                                                         L"\")"
+                                                   : std::wstring();
+                    LogMessage(1,
+                               L"The savegame state names object %d of table %s, which the game does not have%s; what "
+                               L"it saved of it is left out",
+                               id, NameOf(table->GetNameId()).c_str(), saved.c_str());
+                }
                 frame.kind = EFrame::kSkip;
                 return true;
             }
