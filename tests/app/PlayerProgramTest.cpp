@@ -217,21 +217,26 @@ TEST_F(PlayerProgram, AnOldSavegameLoadsIntoAnUpdatedGameOrIsRefusedWithALogLine
     const std::string savegame = DemoFolder() + "/Savegames/savegame05.dat";
     struct Case {
         const char* name;
-        const char* savedScene;            // the current scene of the state; null: not a state at all
-        const char* removedElement;        // what the update removes from the project
+        const char* savedScene;      // the current scene of the state; null: not a state at all
+        const char* savedDialog;     // the dialog running in it; null: none
+        const char* removedElement;  // what the update removes from the project
         const char* removedName;
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"the saved scene removed", "Hall", "Scene", "Hall",
+        {"the saved scene removed", "Hall", nullptr, "Scene", "Hall",
          {"The savegame state names object 1 of table Scenes, which the game does not have (saved as \"Hall\"); what "
           "it saved of it is left out",
-          "has no current scene; the game enters its start scene Garden",
+          "the savegame " + savegame + " has no current scene; the game enters its start scene Garden",
           "The game starts from the savegame at scene Garden with character Quill"}},
-        {"a character removed", "Garden", "Character", "Wren",
+        {"a character removed", "Garden", nullptr, "Character", "Wren",
          {"The savegame state names object 1 of table Characters, which the game does not have (saved as \"Wren\")",
           "The game starts from the savegame at scene Garden with character Quill"}},
-        {"a state that is no state", nullptr, nullptr, nullptr,
+        // The dialog is no row of the state: nothing else would say it is gone.
+        {"the running dialog removed", "Garden", "Chat", "Dialog", "Chat",
+         {"the savegame " + savegame + " was saved in dialog 0, which the game no longer has; the game goes on without it",
+          "The game starts from the savegame at scene Garden with character Quill"}},
+        {"a state that is no state", nullptr, nullptr, nullptr, nullptr,
          {"ReadSavegameInfo: the state of the savegame " + savegame + " cannot be read",
           "The game starts at scene Garden with character Quill and start action Welcome"}},
     };
@@ -247,6 +252,11 @@ TEST_F(PlayerProgram, AnOldSavegameLoadsIntoAnUpdatedGameOrIsRefusedWithALogLine
                 ASSERT_TRUE(state.FindObjectByName(L"Quill", eCharacters, quill));
                 state.GetGameObject().SetLink(NameId::GameCurrentScene, scene, false);
                 state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
+                TQulObjRef dialog;
+                if (c.savedDialog) {
+                    ASSERT_TRUE(state.FindObjectByName(UTF8ToWide(c.savedDialog), eDialogs, dialog));
+                    state.GetGameObject().SetLink(NameId::GameDialog, dialog, false);
+                }
             }));
         } else {
             // Cut off inside its first element.

@@ -268,7 +268,7 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
          "LoadingSavegameFailed"},
         {{"-s", "4"},
          "Garden Quill - savegame",
-         "the savegame 4 has no current scene; the game enters its start scene Garden",
+         "savegame04.dat has no current scene; the game enters its start scene Garden",
          "LoadingSavegameSuccess"},
     };
     for (const Case& c : cases) {

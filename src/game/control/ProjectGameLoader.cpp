@@ -83,6 +83,14 @@ TGameStartPoint RestoreFromSavegame(TQuillmoranGame& game, const std::wstring& s
                        L"Loading a savegame: the savegame %s has no current scene; the game enters its start scene %s",
                        savegame.c_str(), NameOf(start.scene).c_str());
     }
+    // Saved in a dialog the updated game no longer has: the game goes on
+    // outside it, and the log says why the dialog is gone.
+    const TLinkKey dialog = gameObject.HasObject() ? gameObject->GetLinkValueOf(NameId::GameDialog).key : TLinkKey();
+    if (dialog.id >= 0 && gameObject.GetLink(NameId::GameDialog).IsEmpty() && LogLevel > 0)
+        LogMessage(1,
+                   L"Loading a savegame: the savegame %s was saved in dialog %d, which the game no longer has; the "
+                   L"game goes on without it",
+                   savegame.c_str(), dialog.id);
     RestoreAnimations(game);
     if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(game);
     if (GameStartHooks().restoreSavegame) GameStartHooks().restoreSavegame(game);
@@ -99,6 +107,16 @@ std::wstring SavegamePathFor(const std::wstring& option, const std::wstring& sav
     if (IsAbsolutePath(option)) return NormalizedPath(option);
     return NormalizedPath(folder + option);
 }
+
+namespace {
+
+// The savegame file that the command line's option names.
+std::wstring SavegameOptionPath(const std::wstring& option) {
+    TStandardPaths paths;
+    return SavegamePathFor(option, paths.GetSavegameDir());
+}
+
+}  // namespace
 
 TQuillmoranGame* TProjectGameLoader::Game() const {
     TGameControl* control = GetGameControl();
@@ -175,8 +193,7 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
 }
 
 bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring& option) {
-    TStandardPaths paths;
-    const std::wstring path = SavegamePathFor(option, paths.GetSavegameDir());
+    const std::wstring path = SavegameOptionPath(option);
     if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", ShownPath(path).c_str());
     bool loaded = false;
     // Checked as a load into the running game is, before the state reaches
@@ -215,7 +232,7 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
     // starts from its beginning.
     if (!start.savegame.empty() && LoadSavegame(*game, start.savegame)) {
         const std::wstring intro = fStart.intro;
-        fStart = RestoreFromSavegame(*game, start.savegame);
+        fStart = RestoreFromSavegame(*game, ShownPath(SavegameOptionPath(start.savegame)));
         fStart.intro = intro;
     } else {
         fStart.character = gameObject.GetLink(NameId::GameFirstCharacter);
