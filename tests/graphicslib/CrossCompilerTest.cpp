@@ -17,6 +17,7 @@
 #include "base/FileTestSupport.h"
 #include "graphicslib/ShaderContainer.h"
 #include "graphicslib/crosscompiler/CrossCompiler.h"
+#include "graphicslib/crosscompiler/SourceDepth.h"
 #include "platform/d3d/D3DBytecode.h"
 
 namespace {
@@ -271,6 +272,59 @@ TEST(CrossCompiler, FailuresGiveAnEmptyResultAndTheLog) {
     EXPECT_NE(errors.find("cannot translate gl_FrontFacing"), std::string::npos) << errors;
 }
 
+// A fragment shader whose one statement sums terms: each adds two operators.
+std::string FragmentSumming(int terms, const std::string& before = "") {
+    std::string sum = "0.0";
+    for (int i = 0; i < terms; ++i) sum += " + texcoord.x * 1.5";
+    return "varying vec2 texcoord;\n" + before + "void main() {\n  float x = " + sum +
+           ";\n  gl_FragColor = vec4(x);\n}\n";
+}
+
+// The statements the compilers would recurse through too deeply are told by
+// line; what only looks long (many statements, a long list of values,
+// comments, directives) passes.
+TEST(ShaderSourceDepth, RefusesOnlyAStatementTooDeepAndTellsItsLine) {
+    const std::string deepBrackets =
+        "void main() {\n\n gl_FragColor = vec4(" + std::string(5000, '(') + "1.0" + std::string(5000, ')') + ");\n}\n";
+    std::string manyStatements = "void main() { float x = 0.0;\n";
+    for (int i = 0; i < 3000; ++i) manyStatements += "  x = x + 0.5 * x;\n";
+    manyStatements += "  gl_FragColor = vec4(x); }\n";
+    std::string longList = "const float w[3000] = float[3000](";
+    for (int i = 0; i < 3000; ++i) longList += (i ? ", " : "") + std::to_string(i) + ".0";
+    longList += ");\nvoid main() { gl_FragColor = vec4(w[7]); }\n";
+    const std::string commented = "/* " + std::string(9000, '+') + "\n */\n// " + std::string(9000, '-') +
+                                  "\n#define ONE (" + std::string(9000, '1') +
+                                  ")\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    const struct {
+        const char* what;
+        std::string source;
+        bool passes;
+        const char* line;
+    } cases[] = {
+        {"a sum of 50000 terms", FragmentSumming(50000, "// the sum\n\n"), false, "line 5: "},
+        {"5000 nested brackets", deepBrackets, false, "line 3: "},
+        // With the assignment, one operator more than twice the terms.
+        {"a sum at the limit", FragmentSumming(kMaxShaderStatementDepth / 2 - 1), true, ""},
+        {"a sum just past it", FragmentSumming(kMaxShaderStatementDepth / 2), false, "line 3: "},
+        {"3000 statements", manyStatements, true, ""},
+        {"3000 values in a list", longList, true, ""},
+        {"comments and a directive", commented, true, ""},
+        {"an unclosed comment", "void main() { gl_FragColor = vec4(1.0); }\n/* " + std::string(9000, '*'), true, ""},
+        {"an empty text", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(CheckShaderSourceDepth(c.source, message), c.passes) << c.what << ": " << message;
+        if (!c.passes) EXPECT_EQ(message.rfind(c.line, 0), 0u) << c.what << ": " << message;
+    }
+    std::string errors;
+    EXPECT_TRUE(TranslateGlslStage(kVertexStub, FragmentSumming(50000), true, kTargetHlsl4, true, errors).empty());
+    EXPECT_NE(errors.find("too deep to compile"), std::string::npos) << errors;
+    std::string container;
+    EXPECT_FALSE(BuildRuntimeShaderContainer(FragmentSumming(50000), kVertexStub, container));
+    EXPECT_NE(container.find("too deep to compile"), std::string::npos) << container;
+}
+
 TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
     ASSERT_EQ(RunShell("command -v glslangValidator && command -v spirv-val"), 0)
         << "glslangValidator (glslang-tools) and spirv-val (spirv-tools) are needed";
@@ -365,6 +419,18 @@ TEST(CrossCompilerTool, PrintsTheTranslationOrTheErrorAndExitsOne) {
     EXPECT_NE(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + folder.OS("missing.glsl") + "'", &output), 1);
     EXPECT_EQ(RunShell("'" + tool + "' --target x '" + good + "'", &output), 1);
+}
+
+// A statement too deep for glslang, which ended the tool with a crash.
+TEST(CrossCompilerTool, RefusesAStatementTooDeepWithItsLine) {
+    ScopedTempDir folder;
+    const std::string deep = folder.OS("deep.frag");
+    WriteBytes(deep, FragmentSumming(50000));
+    std::string output;
+    EXPECT_EQ(RunShell("'" + std::string(QM_SHADER_CROSS) + "' --target 2 '" + deep + "'", &output), 1);
+    EXPECT_NE(output.find("line 3: a statement of more than 4096 operators and brackets, too deep to compile"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace

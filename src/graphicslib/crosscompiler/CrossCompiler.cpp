@@ -14,6 +14,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "graphicslib/crosscompiler/SourceDepth.h"
 #include "platform/d3d/D3DCompiler.h"
 
 using namespace glslang;
@@ -1433,6 +1434,9 @@ std::string TranslateGlslStage(const std::string& vertexSource, const std::strin
     TProgram program;
     for (auto [shader, source] : {std::pair{&vs, &vertexSource}, std::pair{&fs, &fragmentSource}}) {
         if (source->empty()) continue;
+        // glslang walks expressions recursively: a text too deep for its
+        // stack is refused before it is parsed.
+        if (!CheckShaderSourceDepth(*source, errorLog)) return {};
         const char* text = source->c_str();
         shader->setStrings(&text, 1);
         if (!shader->parse(GetDefaultResources(), 110, false, EShMsgDefault)) {
@@ -1461,6 +1465,10 @@ bool BuildRuntimeShaderContainer(const std::string& fragmentSource, const std::s
     TProgram program;
     TShader fragment(EShLangFragment), vertex(EShLangVertex);
     auto parse = [&](TShader& shader, const std::string& source) {
+        if (!CheckShaderSourceDepth(source, output)) {
+            if (LogLevel > 1) LogMessageUTF8Arg(2, L"%s", output.c_str());
+            return false;
+        }
         const char* text = source.c_str();
         shader.setStrings(&text, 1);
         if (shader.parse(GetDefaultResources(), 110, ENoProfile, false, false, EShMsgDefault, includer)) return true;
