@@ -634,6 +634,22 @@ const TOrdinaryShader kOrdinaryShaders[] = {
      "sway;\n"
      "  v_color = color / 255.0;\n  gl_Position = mvp_mat * p;\n}\n",
      "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color; }\n"},
+    // The tree keeps no declaration: the calls before the definitions came
+    // out calling functions not yet declared.
+    {"functions declared ahead of their definitions", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\nfloat Weight(int i);\nvec4 Tap(vec2 at, out float w);\n"
+     "void main() {\n  float w;\n  vec4 c = Tap(v_uv, w);\n  gl_FragColor = c * Weight(1) * w;\n}\n"
+     "vec4 Tap(vec2 at, out float w) {\n  w = Weight(2);\n  return texture2D(tex, at);\n}\n"
+     "float Weight(int i) { if (i == 0) return 0.25; return 0.375; }\n"},
+    // GLSL's comparison operators take scalars only: the component-wise
+    // functions came out as operators.
+    {"component-wise comparisons", nullptr,
+     "uniform vec3 limit;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec3 c = vec3(v_uv, 0.5);\n  bvec3 lt = lessThan(c, limit);\n"
+     "  bvec3 le = lessThanEqual(c, limit);\n  bvec3 gt = greaterThan(c, limit);\n"
+     "  bvec3 ge = greaterThanEqual(c, limit);\n  bvec3 eq = equal(c, limit);\n  bvec3 ne = notEqual(c, limit);\n"
+     "  float k = (any(lt) && all(le)) ? 1.0 : 0.5;\n  if (any(gt) || any(ge) || all(eq) || any(ne)) k = k * 0.5;\n"
+     "  gl_FragColor = vec4(c * k, 1.0);\n}\n"},
 };
 
 TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools) {

@@ -1,5 +1,6 @@
 #include "graphicslib/crosscompiler/CrossCompiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -274,8 +275,18 @@ public:
         return result;
     }
 
+    // Declares a function ahead of its definition, for the calls that come
+    // before it.
+    void writePrototype(TIntermAggregate* node) {
+        pushScope();
+        writeSignature(node);
+        popScope();
+        out() << ";\n";
+    }
+
 private:
     bool writeFunction(TIntermAggregate* node);
+    void writeSignature(TIntermAggregate* node);
     bool writeCall(TIntermAggregate* node);
     bool writeAssign(TIntermBinary* node);
     bool writeBuiltIn(TIntermAggregate* node);
@@ -882,8 +893,19 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
         out() << (fragmentStage ? "  return outColor;\n" : "  return output;\n") << "}\n";
         return false;
     }
-    hasParameters = false;
     pushScope();
+    writeSignature(node);
+    out() << "\n{\n";
+    declareOutArguments(body);
+    if (body) body->traverse(this);
+    popScope();
+    out() << "}\n";
+    return false;
+}
+
+void THLSLTraverser::writeSignature(TIntermAggregate* node) {
+    TIntermSequence& seq = node->getSequence();
+    hasParameters = false;
     writeTypeName(out(), node->getType());
     out() << " " << FunctionName(node->getName()).c_str() << "(";
     if (!seq.empty()) seq[0]->traverse(this);
@@ -893,16 +915,11 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
             out() << "texture2d<float, access::sample> " << texture->getName() << ",\n  "
                   << "sampler " << texture->getName() << "_samp "
                   << ",\n  ";
-        metalFunctions.emplace_back(node->getName().c_str());
+        if (std::find(metalFunctions.begin(), metalFunctions.end(), node->getName().c_str()) == metalFunctions.end())
+            metalFunctions.emplace_back(node->getName().c_str());
         out() << "constant Constants &constants";
     }
-    out() << ")"
-          << "\n{\n";
-    declareOutArguments(body);
-    if (body) body->traverse(this);
-    popScope();
-    out() << "}\n";
-    return false;
+    out() << ")";
 }
 
 bool THLSLTraverser::writeCall(TIntermAggregate* node) {
@@ -989,11 +1006,13 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
         }
         return call("dot(");
     }
-    case EOpVectorEqual: return bare(" == ");
-    case EOpVectorNotEqual: return bare(" != ");
-    case EOpLessThan: return bare(" < ");
-    case EOpLessThanEqual: return bare(" <= ");
-    case EOpGreaterThanEqual: return bare(" >= ");
+    // The component-wise comparisons: GLSL's operators compare whole
+    // vectors to one bool, so GLSL keeps the functions.
+    case EOpVectorEqual: return glslStyle ? call("equal(") : bare(" == ");
+    case EOpVectorNotEqual: return glslStyle ? call("notEqual(") : bare(" != ");
+    case EOpLessThan: return glslStyle ? call("lessThan(") : bare(" < ");
+    case EOpLessThanEqual: return glslStyle ? call("lessThanEqual(") : bare(" <= ");
+    case EOpGreaterThanEqual: return glslStyle ? call("greaterThanEqual(") : bare(" >= ");
     case EOpConstructVec2: return vector(floatVectorPrefix, 2);
     case EOpConstructVec3: return vector(floatVectorPrefix, 3);
     case EOpConstructVec4: return vector(floatVectorPrefix, 4);
@@ -1115,6 +1134,37 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 }  // namespace
+
+// The names of the game's own functions that a part of the tree calls.
+class TCallScan : public TIntermTraverser {
+public:
+    std::vector<std::string> called;
+    bool visitAggregate(TVisit, TIntermAggregate* node) override {
+        if (node->getOp() == EOpFunctionCall && node->isUserDefined()) called.emplace_back(node->getName().c_str());
+        return true;
+    }
+};
+
+// The functions, in the order of the text, that a function before them
+// calls: GLSL declared them ahead, and the tree keeps no declaration.
+std::vector<TIntermAggregate*> FunctionsCalledBeforeDefined(TIntermNode* root) {
+    std::vector<TIntermAggregate*> functions, early;
+    if (TIntermAggregate* sequence = root ? root->getAsAggregate() : nullptr)
+        for (TIntermNode* child : sequence->getSequence())
+            if (TIntermAggregate* function = child->getAsAggregate())
+                if (function->getOp() == EOpFunction) functions.push_back(function);
+    std::vector<bool> needed(functions.size(), false);
+    for (size_t i = 0; i < functions.size(); ++i) {
+        TCallScan scan;
+        functions[i]->traverse(&scan);
+        for (const std::string& name : scan.called)
+            for (size_t j = i + 1; j < functions.size(); ++j)
+                if (name == functions[j]->getName().c_str()) needed[j] = true;
+    }
+    for (size_t j = 0; j < functions.size(); ++j)
+        if (needed[j]) early.push_back(functions[j]);
+    return early;
+}
 
 std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, bool tree, int target, bool compile) {
     // The compiler is our own library here, so there is no module to find.
@@ -1393,6 +1443,7 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
         t.treeRoot->traverse(&scan);
         if (scan.usesMod) o << ModFunctions();
     }
+    for (TIntermAggregate* function : FunctionsCalledBeforeDefined(t.treeRoot)) t.writePrototype(function);
     t.treeRoot->traverse(&t);
     if (!t.refused.empty()) {
         sink.info << "ERROR: " << (t.fragmentStage ? "fragment" : "vertex") << " stage: cannot translate "
