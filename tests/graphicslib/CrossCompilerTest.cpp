@@ -419,6 +419,11 @@ TEST(CrossCompilerTool, PrintsTheTranslationOrTheErrorAndExitsOne) {
     EXPECT_NE(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + folder.OS("missing.glsl") + "'", &output), 1);
     EXPECT_EQ(RunShell("'" + tool + "' --target x '" + good + "'", &output), 1);
+    // A target there is not: the usage, where it printed untagged text.
+    for (const char* target : {"6", "-1"}) {
+        EXPECT_EQ(RunShell("'" + tool + "' --target " + target + " '" + good + "'", &output), 1) << target;
+        EXPECT_NE(output.find("usage: qm_shader_cross"), std::string::npos) << output;
+    }
 }
 
 // A statement too deep for glslang, which ended the tool with a crash.
