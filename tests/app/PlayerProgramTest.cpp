@@ -529,6 +529,8 @@ TEST_F(PlayerProgram, GameShadersThatDoNotBuildAreLoggedAndTheGamePlaysOn) {
         const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", line.c_str());
         EXPECT_TRUE(Has(log, c.logged)) << log;
         EXPECT_TRUE(Has(log, "built program 1\n")) << log;
+        EXPECT_TRUE(Has(log, "shaderCompile: program 1 did not build; its passes draw with the renderer's own program"))
+            << log;
         EXPECT_GT(FramesPlayed(log), 0) << log;
     }
 }
