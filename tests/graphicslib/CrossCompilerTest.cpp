@@ -120,6 +120,9 @@ const char* const kOperators =
     "float(i));\n"
     "}\n";
 
+const char* const kBiasedLookup = "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+                                  "void main() { gl_FragColor = texture2D(tex, v_uv, 0.5); }\n";
+
 const TGoldenCase kGolden[] = {
     {"HLSL 4.0 vertex example", kExampleVertex, false, kTargetHlsl4, false,
      "//hlsl_4_0\n//Input Layout:\n//float2 positionPOSITION\n//float2 uvTEXCOORD\n\n//Constant Layout:\n"
@@ -184,6 +187,12 @@ const TGoldenCase kGolden[] = {
     {"texture GLSL ES", kOperators, true, kTargetGlslEs, false, "texture2D(tex, v.xy)"},
     {"texture SPIR-V", kOperators, true, kTargetSpirv, false, "texture(tex, ubuf.v.xy)"},
     {"texture Metal", kOperators, true, kTargetMetal, false, "tex.sample(tex_samp, constants.v.xy)"},
+    // The third operand is the bias, where HLSL's Sample reads an offset.
+    {"biased texture HLSL 4.0", kBiasedLookup, true, kTargetHlsl4, false, "tex.SampleBias(tex_samp, input.v_uv, 0.5)"},
+    {"biased texture HLSL 3.0", kBiasedLookup, true, kTargetHlsl3, false,
+     "tex2Dbias(tex, float4(input.v_uv, 0.0, 0.5))"},
+    {"biased texture Metal", kBiasedLookup, true, kTargetMetal, false, "tex.sample(tex_samp, input.v_uv, bias(0.5))"},
+    {"biased texture GLSL ES", kBiasedLookup, true, kTargetGlslEs, false, "texture2D(tex, v_uv, 0.5)"},
     {"swizzle", kOperators, true, kTargetHlsl4, false, "v.wzyx"},
     {"conditional expression", kOperators, true, kTargetHlsl4, false, "float c = ((a > b) ? a : b);"},
     {"statement increment", kOperators, true, kTargetHlsl4, false, "  i++;\n"},

@@ -1030,18 +1030,33 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
     case EOpConstructMat4x4: return call(hlslSyntax ? "float4x4(" : "mat4(");
     case EOpTexture:
     case EOpTextureFetchOffset: {
+        // A third operand of a lookup is the level-of-detail bias: HLSL's and
+        // Metal's three-operand lookups read an offset there, or nothing.
+        const bool bias = node->getOp() == EOpTexture && seq.size() == 3;
+        if (bias && hlslSyntax && !modernSyntax && !spirvTarget) {
+            out() << "tex2Dbias(";
+            seq[0]->traverse(this);
+            out() << ", float4(";
+            seq[1]->traverse(this);
+            out() << ", 0.0, ";
+            seq[2]->traverse(this);
+            out() << "))";
+            return false;
+        }
         if (!modernSyntax) return call(spirvTarget ? "texture(" : hlslSyntax ? "tex2D(" : "texture2D(");
         TIntermSymbol* sampler = seq[0]->getAsSymbolNode();
         // A sampler that is not a plain symbol has no texture object name of
         // its own; the compiler then rejects the bare expression.
         if (sampler) out() << sampler->getName();
-        out() << (metalTarget ? ".sample(" : ".Sample(");
+        out() << (metalTarget ? ".sample(" : bias ? ".SampleBias(" : ".Sample(");
         seq[0]->traverse(this);
         out() << "_samp";
         for (size_t i = 1; i < seq.size(); ++i) {
             if (node->getOp() == EOpTextureFetchOffset && i == 2) continue;
             out() << ", ";
+            if (bias && i == 2 && metalTarget) out() << "bias(";
             seq[i]->traverse(this);
+            if (bias && i == 2 && metalTarget) out() << ")";
         }
         out() << ")";
         return false;
