@@ -655,6 +655,12 @@ const TOrdinaryShader kOrdinaryShaders[] = {
      "void main() {\n  float w;\n  vec4 c = Tap(v_uv, w);\n  gl_FragColor = c * Weight(1) * w;\n}\n"
      "vec4 Tap(vec2 at, out float w) {\n  w = Weight(2);\n  return texture2D(tex, at);\n}\n"
      "float Weight(int i) { if (i == 0) return 0.25; return 0.375; }\n"},
+    // GLSL ES 1.00 has the derivatives only through an extension, which the
+    // text did not ask for.
+    {"derivatives", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void main() {\n  float edge = fwidth(v_uv.x) + abs(dFdx(v_uv.y)) + abs(dFdy(v_uv.x));\n"
+     "  gl_FragColor = texture2D(tex, v_uv) * edge;\n}\n"},
     // GLSL's comparison operators take scalars only: the component-wise
     // functions came out as operators.
     {"component-wise comparisons", nullptr,
@@ -728,6 +734,12 @@ TEST(CrossCompiler, WhatATargetCannotExpressIsRefusedByName) {
     std::string errors;
     // GLSL 4.50 has gl_FragCoord of its own.
     EXPECT_FALSE(TranslateGlslStage(kVertexStub, fragCoord, true, kTargetSpirv, false, errors).empty()) << errors;
+    // A projective lookup is named as the author wrote it, where the log
+    // told the number of glslang's operation.
+    const char* projective = "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+                             "void main() { gl_FragColor = texture2DProj(tex, vec3(v_uv, 1.0)); }\n";
+    EXPECT_TRUE(TranslateGlslStage(kVertexStub, projective, true, kTargetHlsl4, false, errors).empty());
+    EXPECT_NE(errors.find("cannot translate texture2DProj for HLSL 4.0"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -429,6 +429,8 @@ namespace glslang {
 class TTreeScan : public TIntermTraverser {
 public:
     bool usesMod = false;
+    // dFdx, dFdy or fwidth: an extension on GLSL ES 1.00.
+    bool usesDerivatives = false;
     std::vector<TIntermSymbol*> outArguments;
     // Every structure type met, each after the structures it holds.
     std::vector<const TType*> structures;
@@ -441,6 +443,11 @@ public:
         structures.push_back(&type);
     }
     void visitSymbol(TIntermSymbol* node) override { addStructure(node->getType()); }
+    bool visitUnary(TVisit, TIntermUnary* node) override {
+        const TOperator op = node->getOp();
+        if (op == EOpDPdx || op == EOpDPdy || op == EOpFwidth) usesDerivatives = true;
+        return true;
+    }
     bool visitAggregate(TVisit, TIntermAggregate* node) override {
         if (node->getOp() == EOpMod) usesMod = true;
         addStructure(node->getType());
@@ -1070,6 +1077,7 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
     case EOpFrexp: construct = "frexp"; break;
     case EOpLdexp: construct = "ldexp"; break;
     case EOpOuterProduct: construct = "outerProduct"; break;
+    case EOpTextureProj: construct = "texture2DProj"; break;
     default: break;
     }
     if (construct)
@@ -1194,6 +1202,12 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
           << "#ifdef GL_ES\nprecision mediump float;\nprecision lowp int;\n#endif\n";
         for (const std::string& extension : intermediate->getRequestedExtensions())
             o << "#extension " << extension.c_str() << " : enable\n";
+        // Desktop GLSL has the derivatives built in; GLSL ES 1.00 asks for them.
+        if (t.fragmentStage) {
+            TTreeScan scan;
+            intermediate->getTreeRoot()->traverse(&scan);
+            if (scan.usesDerivatives) o << "#extension GL_OES_standard_derivatives : enable\n";
+        }
         floatVectorPrefix = "vec";
         boolVectorPrefix = "bvec";
         break;
