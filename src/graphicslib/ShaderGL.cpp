@@ -1,6 +1,8 @@
 #include <GL/glew.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/BaseFile.h"
@@ -11,6 +13,7 @@
 #include "graphicslib/SamplerPicture.h"
 #include "graphicslib/ShaderContainer.h"
 #include "graphicslib/SubSystemGL.h"
+#include "graphicslib/crosscompiler/SourceDepth.h"
 
 namespace {
 
@@ -141,6 +144,17 @@ bool GLShader::Compile(const std::string& containerText, const char* name) {
 bool GLShader::CreateRuntime(const char* fragmentSource, const char* vertexSource, const char* geometrySource,
                              const char* feedbackVarying) {
     if (program != kNoGLName) return false;
+    // The driver's compiler runs on this thread's stack: a text too deep for
+    // it is refused here, as a failed compile, instead of ending the player.
+    for (auto [source, what] : {std::pair{fragmentSource, "Compiling the fragment shader"},
+                                std::pair{vertexSource, "Compiling the vertex shader"},
+                                std::pair{geometrySource, "Compiling the geometry shader"}}) {
+        std::string message;
+        if (source && !CheckShaderSourceDepth(source, message)) {
+            LogMessageTwoUTF8Args(0, L"%s failed: %s", what, message.c_str());
+            return false;
+        }
+    }
     fragmentShader = fragmentSource ? CompileStage(GL_FRAGMENT_SHADER, fragmentSource) : 0;
     vertexShader = vertexSource ? CompileStage(GL_VERTEX_SHADER, vertexSource) : 0;
     geometryShader = geometrySource ? CompileStage(GL_GEOMETRY_SHADER, geometrySource) : 0;

@@ -597,6 +597,41 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
     }
 }
 
+// Game shaders that do not build, compiled by the demo's script and used as
+// its post pass: each build failure is logged with the compiler's message
+// and the game plays on with the renderer's own program. A statement too
+// deep for the driver's compiler ended the player.
+TEST_F(PlayerProgram, GameShadersThatDoNotBuildAreLoggedAndTheGamePlaysOn) {
+    ScopedEnv drawn{"SDL_VIDEODRIVER", "offscreen"};
+    // Lua single-quoted texts: the script line stands in the project's XML.
+    const std::string vertex =
+        "'uniform mat4 mvp_mat; attribute vec2 position; attribute vec2 uv; varying vec2 texcoord; "
+        "void main() { texcoord = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }'";
+    const std::string head = "'uniform sampler2D composite; varying vec2 texcoord; void main() { gl_FragColor = ";
+    const struct {
+        const char* what;
+        std::string fragment;
+        const char* logged;
+    } cases[] = {
+        {"too deep", head + "vec4(0.0' .. string.rep(' + texcoord.x', 50000) .. '); }'",
+         "Compiling the fragment shader failed: line 1: a statement of more than 4096 operators and brackets"},
+        {"a syntax error", head + "texture2D(composite, texcoord) +; }'", "Compiling the fragment shader failed: 0:1("},
+        {"an unknown function", head + "frobnicate(texcoord); }'", "no function with name 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line =
+            "if ticks == 0 then local n = shaderCompile(" + vertex + ", " + c.fragment +
+            ") print('built program ' .. n) shaderSetOptions({{shader = n}}) end ticks = ticks + 1";
+        const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", line.c_str());
+        EXPECT_TRUE(Has(log, c.logged)) << log;
+        EXPECT_TRUE(Has(log, "built program 1\n")) << log;
+        EXPECT_TRUE(Has(log, "shaderCompile: program 1 did not build; its passes draw with the renderer's own program"))
+            << log;
+        EXPECT_GT(FramesPlayed(log), 0) << log;
+    }
+}
+
 // An Orvek behaviour asking for an array larger than the scripts' memory
 // (ScriptMemoryMB) stops with "out of memory" and the game goes on, where the
 // system handed the memory out and a script filling it ended the player.

@@ -17,6 +17,7 @@
 #include "base/FileTestSupport.h"
 #include "graphicslib/ShaderContainer.h"
 #include "graphicslib/crosscompiler/CrossCompiler.h"
+#include "graphicslib/crosscompiler/SourceDepth.h"
 #include "platform/d3d/D3DBytecode.h"
 
 namespace {
@@ -119,6 +120,9 @@ const char* const kOperators =
     "float(i));\n"
     "}\n";
 
+const char* const kBiasedLookup = "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+                                  "void main() { gl_FragColor = texture2D(tex, v_uv, 0.5); }\n";
+
 const TGoldenCase kGolden[] = {
     {"HLSL 4.0 vertex example", kExampleVertex, false, kTargetHlsl4, false,
      "//hlsl_4_0\n//Input Layout:\n//float2 positionPOSITION\n//float2 uvTEXCOORD\n\n//Constant Layout:\n"
@@ -183,6 +187,12 @@ const TGoldenCase kGolden[] = {
     {"texture GLSL ES", kOperators, true, kTargetGlslEs, false, "texture2D(tex, v.xy)"},
     {"texture SPIR-V", kOperators, true, kTargetSpirv, false, "texture(tex, ubuf.v.xy)"},
     {"texture Metal", kOperators, true, kTargetMetal, false, "tex.sample(tex_samp, constants.v.xy)"},
+    // The third operand is the bias, where HLSL's Sample reads an offset.
+    {"biased texture HLSL 4.0", kBiasedLookup, true, kTargetHlsl4, false, "tex.SampleBias(tex_samp, input.v_uv, 0.5)"},
+    {"biased texture HLSL 3.0", kBiasedLookup, true, kTargetHlsl3, false,
+     "tex2Dbias(tex, float4(input.v_uv, 0.0, 0.5))"},
+    {"biased texture Metal", kBiasedLookup, true, kTargetMetal, false, "tex.sample(tex_samp, input.v_uv, bias(0.5))"},
+    {"biased texture GLSL ES", kBiasedLookup, true, kTargetGlslEs, false, "texture2D(tex, v_uv, 0.5)"},
     {"swizzle", kOperators, true, kTargetHlsl4, false, "v.wzyx"},
     {"conditional expression", kOperators, true, kTargetHlsl4, false, "float c = ((a > b) ? a : b);"},
     {"statement increment", kOperators, true, kTargetHlsl4, false, "  i++;\n"},
@@ -269,6 +279,59 @@ TEST(CrossCompiler, FailuresGiveAnEmptyResultAndTheLog) {
                               "if (gl_FrontFacing) gl_FragColor = vec4(0.5); }\n";
     EXPECT_TRUE(TranslateGlslStage(kVertexStub, unsupported, true, kTargetHlsl4, true, errors).empty());
     EXPECT_NE(errors.find("cannot translate gl_FrontFacing"), std::string::npos) << errors;
+}
+
+// A fragment shader whose one statement sums terms: each adds two operators.
+std::string FragmentSumming(int terms, const std::string& before = "") {
+    std::string sum = "0.0";
+    for (int i = 0; i < terms; ++i) sum += " + texcoord.x * 1.5";
+    return "varying vec2 texcoord;\n" + before + "void main() {\n  float x = " + sum +
+           ";\n  gl_FragColor = vec4(x);\n}\n";
+}
+
+// The statements the compilers would recurse through too deeply are told by
+// line; what only looks long (many statements, a long list of values,
+// comments, directives) passes.
+TEST(ShaderSourceDepth, RefusesOnlyAStatementTooDeepAndTellsItsLine) {
+    const std::string deepBrackets =
+        "void main() {\n\n gl_FragColor = vec4(" + std::string(5000, '(') + "1.0" + std::string(5000, ')') + ");\n}\n";
+    std::string manyStatements = "void main() { float x = 0.0;\n";
+    for (int i = 0; i < 3000; ++i) manyStatements += "  x = x + 0.5 * x;\n";
+    manyStatements += "  gl_FragColor = vec4(x); }\n";
+    std::string longList = "const float w[3000] = float[3000](";
+    for (int i = 0; i < 3000; ++i) longList += (i ? ", " : "") + std::to_string(i) + ".0";
+    longList += ");\nvoid main() { gl_FragColor = vec4(w[7]); }\n";
+    const std::string commented = "/* " + std::string(9000, '+') + "\n */\n// " + std::string(9000, '-') +
+                                  "\n#define ONE (" + std::string(9000, '1') +
+                                  ")\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    const struct {
+        const char* what;
+        std::string source;
+        bool passes;
+        const char* line;
+    } cases[] = {
+        {"a sum of 50000 terms", FragmentSumming(50000, "// the sum\n\n"), false, "line 5: "},
+        {"5000 nested brackets", deepBrackets, false, "line 3: "},
+        // With the assignment, one operator more than twice the terms.
+        {"a sum at the limit", FragmentSumming(kMaxShaderStatementDepth / 2 - 1), true, ""},
+        {"a sum just past it", FragmentSumming(kMaxShaderStatementDepth / 2), false, "line 3: "},
+        {"3000 statements", manyStatements, true, ""},
+        {"3000 values in a list", longList, true, ""},
+        {"comments and a directive", commented, true, ""},
+        {"an unclosed comment", "void main() { gl_FragColor = vec4(1.0); }\n/* " + std::string(9000, '*'), true, ""},
+        {"an empty text", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(CheckShaderSourceDepth(c.source, message), c.passes) << c.what << ": " << message;
+        if (!c.passes) EXPECT_EQ(message.rfind(c.line, 0), 0u) << c.what << ": " << message;
+    }
+    std::string errors;
+    EXPECT_TRUE(TranslateGlslStage(kVertexStub, FragmentSumming(50000), true, kTargetHlsl4, true, errors).empty());
+    EXPECT_NE(errors.find("too deep to compile"), std::string::npos) << errors;
+    std::string container;
+    EXPECT_FALSE(BuildRuntimeShaderContainer(FragmentSumming(50000), kVertexStub, container));
+    EXPECT_NE(container.find("too deep to compile"), std::string::npos) << container;
 }
 
 TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
@@ -365,6 +428,23 @@ TEST(CrossCompilerTool, PrintsTheTranslationOrTheErrorAndExitsOne) {
     EXPECT_NE(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + folder.OS("missing.glsl") + "'", &output), 1);
     EXPECT_EQ(RunShell("'" + tool + "' --target x '" + good + "'", &output), 1);
+    // A target there is not: the usage, where it printed untagged text.
+    for (const char* target : {"6", "-1"}) {
+        EXPECT_EQ(RunShell("'" + tool + "' --target " + target + " '" + good + "'", &output), 1) << target;
+        EXPECT_NE(output.find("usage: qm_shader_cross"), std::string::npos) << output;
+    }
+}
+
+// A statement too deep for glslang, which ended the tool with a crash.
+TEST(CrossCompilerTool, RefusesAStatementTooDeepWithItsLine) {
+    ScopedTempDir folder;
+    const std::string deep = folder.OS("deep.frag");
+    WriteBytes(deep, FragmentSumming(50000));
+    std::string output;
+    EXPECT_EQ(RunShell("'" + std::string(QM_SHADER_CROSS) + "' --target 2 '" + deep + "'", &output), 1);
+    EXPECT_NE(output.find("line 3: a statement of more than 4096 operators and brackets, too deep to compile"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace
@@ -568,6 +648,28 @@ const TOrdinaryShader kOrdinaryShaders[] = {
      "sway;\n"
      "  v_color = color / 255.0;\n  gl_Position = mvp_mat * p;\n}\n",
      "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color; }\n"},
+    // The tree keeps no declaration: the calls before the definitions came
+    // out calling functions not yet declared.
+    {"functions declared ahead of their definitions", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\nfloat Weight(int i);\nvec4 Tap(vec2 at, out float w);\n"
+     "void main() {\n  float w;\n  vec4 c = Tap(v_uv, w);\n  gl_FragColor = c * Weight(1) * w;\n}\n"
+     "vec4 Tap(vec2 at, out float w) {\n  w = Weight(2);\n  return texture2D(tex, at);\n}\n"
+     "float Weight(int i) { if (i == 0) return 0.25; return 0.375; }\n"},
+    // GLSL ES 1.00 has the derivatives only through an extension, which the
+    // text did not ask for.
+    {"derivatives", nullptr,
+     "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+     "void main() {\n  float edge = fwidth(v_uv.x) + abs(dFdx(v_uv.y)) + abs(dFdy(v_uv.x));\n"
+     "  gl_FragColor = texture2D(tex, v_uv) * edge;\n}\n"},
+    // GLSL's comparison operators take scalars only: the component-wise
+    // functions came out as operators.
+    {"component-wise comparisons", nullptr,
+     "uniform vec3 limit;\nvarying vec2 v_uv;\n"
+     "void main() {\n  vec3 c = vec3(v_uv, 0.5);\n  bvec3 lt = lessThan(c, limit);\n"
+     "  bvec3 le = lessThanEqual(c, limit);\n  bvec3 gt = greaterThan(c, limit);\n"
+     "  bvec3 ge = greaterThanEqual(c, limit);\n  bvec3 eq = equal(c, limit);\n  bvec3 ne = notEqual(c, limit);\n"
+     "  float k = (any(lt) && all(le)) ? 1.0 : 0.5;\n  if (any(gt) || any(ge) || all(eq) || any(ne)) k = k * 0.5;\n"
+     "  gl_FragColor = vec4(c * k, 1.0);\n}\n"},
 };
 
 TEST(CrossCompiler, OrdinaryShadersTranslateForEveryTargetAndPassTheOutsideTools) {
@@ -632,6 +734,12 @@ TEST(CrossCompiler, WhatATargetCannotExpressIsRefusedByName) {
     std::string errors;
     // GLSL 4.50 has gl_FragCoord of its own.
     EXPECT_FALSE(TranslateGlslStage(kVertexStub, fragCoord, true, kTargetSpirv, false, errors).empty()) << errors;
+    // A projective lookup is named as the author wrote it, where the log
+    // told the number of glslang's operation.
+    const char* projective = "uniform sampler2D tex;\nvarying vec2 v_uv;\n"
+                             "void main() { gl_FragColor = texture2DProj(tex, vec3(v_uv, 1.0)); }\n";
+    EXPECT_TRUE(TranslateGlslStage(kVertexStub, projective, true, kTargetHlsl4, false, errors).empty());
+    EXPECT_NE(errors.find("cannot translate texture2DProj for HLSL 4.0"), std::string::npos) << errors;
 }
 
 }  // namespace

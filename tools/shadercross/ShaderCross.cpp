@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
         if (arg == "--target" && i + 1 < argc) {
             char* end = nullptr;
             target = static_cast<int>(std::strtol(argv[++i], &end, 10));
-            if (!end || *end) return Usage();
+            // The translator writes untagged text for a code it does not
+            // know; the tool names only the targets there are.
+            if (!end || *end || target < kTargetGlslEs || target > kTargetSpirv) return Usage();
         } else if (arg == "--stage" && i + 1 < argc) {
             stage = argv[++i];
             if (stage != "vs" && stage != "ps") return Usage();

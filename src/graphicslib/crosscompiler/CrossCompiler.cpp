@@ -1,5 +1,6 @@
 #include "graphicslib/crosscompiler/CrossCompiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "graphicslib/crosscompiler/SourceDepth.h"
 #include "platform/d3d/D3DCompiler.h"
 
 using namespace glslang;
@@ -273,8 +275,18 @@ public:
         return result;
     }
 
+    // Declares a function ahead of its definition, for the calls that come
+    // before it.
+    void writePrototype(TIntermAggregate* node) {
+        pushScope();
+        writeSignature(node);
+        popScope();
+        out() << ";\n";
+    }
+
 private:
     bool writeFunction(TIntermAggregate* node);
+    void writeSignature(TIntermAggregate* node);
     bool writeCall(TIntermAggregate* node);
     bool writeAssign(TIntermBinary* node);
     bool writeBuiltIn(TIntermAggregate* node);
@@ -417,6 +429,8 @@ namespace glslang {
 class TTreeScan : public TIntermTraverser {
 public:
     bool usesMod = false;
+    // dFdx, dFdy or fwidth: an extension on GLSL ES 1.00.
+    bool usesDerivatives = false;
     std::vector<TIntermSymbol*> outArguments;
     // Every structure type met, each after the structures it holds.
     std::vector<const TType*> structures;
@@ -429,6 +443,11 @@ public:
         structures.push_back(&type);
     }
     void visitSymbol(TIntermSymbol* node) override { addStructure(node->getType()); }
+    bool visitUnary(TVisit, TIntermUnary* node) override {
+        const TOperator op = node->getOp();
+        if (op == EOpDPdx || op == EOpDPdy || op == EOpFwidth) usesDerivatives = true;
+        return true;
+    }
     bool visitAggregate(TVisit, TIntermAggregate* node) override {
         if (node->getOp() == EOpMod) usesMod = true;
         addStructure(node->getType());
@@ -881,8 +900,19 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
         out() << (fragmentStage ? "  return outColor;\n" : "  return output;\n") << "}\n";
         return false;
     }
-    hasParameters = false;
     pushScope();
+    writeSignature(node);
+    out() << "\n{\n";
+    declareOutArguments(body);
+    if (body) body->traverse(this);
+    popScope();
+    out() << "}\n";
+    return false;
+}
+
+void THLSLTraverser::writeSignature(TIntermAggregate* node) {
+    TIntermSequence& seq = node->getSequence();
+    hasParameters = false;
     writeTypeName(out(), node->getType());
     out() << " " << FunctionName(node->getName()).c_str() << "(";
     if (!seq.empty()) seq[0]->traverse(this);
@@ -892,16 +922,11 @@ bool THLSLTraverser::writeFunction(TIntermAggregate* node) {
             out() << "texture2d<float, access::sample> " << texture->getName() << ",\n  "
                   << "sampler " << texture->getName() << "_samp "
                   << ",\n  ";
-        metalFunctions.emplace_back(node->getName().c_str());
+        if (std::find(metalFunctions.begin(), metalFunctions.end(), node->getName().c_str()) == metalFunctions.end())
+            metalFunctions.emplace_back(node->getName().c_str());
         out() << "constant Constants &constants";
     }
-    out() << ")"
-          << "\n{\n";
-    declareOutArguments(body);
-    if (body) body->traverse(this);
-    popScope();
-    out() << "}\n";
-    return false;
+    out() << ")";
 }
 
 bool THLSLTraverser::writeCall(TIntermAggregate* node) {
@@ -988,11 +1013,13 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
         }
         return call("dot(");
     }
-    case EOpVectorEqual: return bare(" == ");
-    case EOpVectorNotEqual: return bare(" != ");
-    case EOpLessThan: return bare(" < ");
-    case EOpLessThanEqual: return bare(" <= ");
-    case EOpGreaterThanEqual: return bare(" >= ");
+    // The component-wise comparisons: GLSL's operators compare whole
+    // vectors to one bool, so GLSL keeps the functions.
+    case EOpVectorEqual: return glslStyle ? call("equal(") : bare(" == ");
+    case EOpVectorNotEqual: return glslStyle ? call("notEqual(") : bare(" != ");
+    case EOpLessThan: return glslStyle ? call("lessThan(") : bare(" < ");
+    case EOpLessThanEqual: return glslStyle ? call("lessThanEqual(") : bare(" <= ");
+    case EOpGreaterThanEqual: return glslStyle ? call("greaterThanEqual(") : bare(" >= ");
     case EOpConstructVec2: return vector(floatVectorPrefix, 2);
     case EOpConstructVec3: return vector(floatVectorPrefix, 3);
     case EOpConstructVec4: return vector(floatVectorPrefix, 4);
@@ -1010,18 +1037,33 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
     case EOpConstructMat4x4: return call(hlslSyntax ? "float4x4(" : "mat4(");
     case EOpTexture:
     case EOpTextureFetchOffset: {
+        // A third operand of a lookup is the level-of-detail bias: HLSL's and
+        // Metal's three-operand lookups read an offset there, or nothing.
+        const bool bias = node->getOp() == EOpTexture && seq.size() == 3;
+        if (bias && hlslSyntax && !modernSyntax && !spirvTarget) {
+            out() << "tex2Dbias(";
+            seq[0]->traverse(this);
+            out() << ", float4(";
+            seq[1]->traverse(this);
+            out() << ", 0.0, ";
+            seq[2]->traverse(this);
+            out() << "))";
+            return false;
+        }
         if (!modernSyntax) return call(spirvTarget ? "texture(" : hlslSyntax ? "tex2D(" : "texture2D(");
         TIntermSymbol* sampler = seq[0]->getAsSymbolNode();
         // A sampler that is not a plain symbol has no texture object name of
         // its own; the compiler then rejects the bare expression.
         if (sampler) out() << sampler->getName();
-        out() << (metalTarget ? ".sample(" : ".Sample(");
+        out() << (metalTarget ? ".sample(" : bias ? ".SampleBias(" : ".Sample(");
         seq[0]->traverse(this);
         out() << "_samp";
         for (size_t i = 1; i < seq.size(); ++i) {
             if (node->getOp() == EOpTextureFetchOffset && i == 2) continue;
             out() << ", ";
+            if (bias && i == 2 && metalTarget) out() << "bias(";
             seq[i]->traverse(this);
+            if (bias && i == 2 && metalTarget) out() << ")";
         }
         out() << ")";
         return false;
@@ -1035,6 +1077,7 @@ bool THLSLTraverser::writeBuiltIn(TIntermAggregate* node) {
     case EOpFrexp: construct = "frexp"; break;
     case EOpLdexp: construct = "ldexp"; break;
     case EOpOuterProduct: construct = "outerProduct"; break;
+    case EOpTextureProj: construct = "texture2DProj"; break;
     default: break;
     }
     if (construct)
@@ -1115,6 +1158,37 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
+// The names of the game's own functions that a part of the tree calls.
+class TCallScan : public TIntermTraverser {
+public:
+    std::vector<std::string> called;
+    bool visitAggregate(TVisit, TIntermAggregate* node) override {
+        if (node->getOp() == EOpFunctionCall && node->isUserDefined()) called.emplace_back(node->getName().c_str());
+        return true;
+    }
+};
+
+// The functions, in the order of the text, that a function before them
+// calls: GLSL declared them ahead, and the tree keeps no declaration.
+std::vector<TIntermAggregate*> FunctionsCalledBeforeDefined(TIntermNode* root) {
+    std::vector<TIntermAggregate*> functions, early;
+    if (TIntermAggregate* sequence = root ? root->getAsAggregate() : nullptr)
+        for (TIntermNode* child : sequence->getSequence())
+            if (TIntermAggregate* function = child->getAsAggregate())
+                if (function->getOp() == EOpFunction) functions.push_back(function);
+    std::vector<bool> needed(functions.size(), false);
+    for (size_t i = 0; i < functions.size(); ++i) {
+        TCallScan scan;
+        functions[i]->traverse(&scan);
+        for (const std::string& name : scan.called)
+            for (size_t j = i + 1; j < functions.size(); ++j)
+                if (name == functions[j]->getName().c_str()) needed[j] = true;
+    }
+    for (size_t j = 0; j < functions.size(); ++j)
+        if (needed[j]) early.push_back(functions[j]);
+    return early;
+}
+
 std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, bool tree, int target, bool compile) {
     // The compiler is our own library here, so there is no module to find.
     if (!tree || !intermediate || !intermediate->getTreeRoot()) return {};
@@ -1128,6 +1202,12 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
           << "#ifdef GL_ES\nprecision mediump float;\nprecision lowp int;\n#endif\n";
         for (const std::string& extension : intermediate->getRequestedExtensions())
             o << "#extension " << extension.c_str() << " : enable\n";
+        // Desktop GLSL has the derivatives built in; GLSL ES 1.00 asks for them.
+        if (t.fragmentStage) {
+            TTreeScan scan;
+            intermediate->getTreeRoot()->traverse(&scan);
+            if (scan.usesDerivatives) o << "#extension GL_OES_standard_derivatives : enable\n";
+        }
         floatVectorPrefix = "vec";
         boolVectorPrefix = "bvec";
         break;
@@ -1392,6 +1472,7 @@ std::string TranslateShader(TIntermediate* intermediate, TTranslatorSink& sink, 
         t.treeRoot->traverse(&scan);
         if (scan.usesMod) o << ModFunctions();
     }
+    for (TIntermAggregate* function : FunctionsCalledBeforeDefined(t.treeRoot)) t.writePrototype(function);
     t.treeRoot->traverse(&t);
     if (!t.refused.empty()) {
         sink.info << "ERROR: " << (t.fragmentStage ? "fragment" : "vertex") << " stage: cannot translate "
@@ -1433,6 +1514,9 @@ std::string TranslateGlslStage(const std::string& vertexSource, const std::strin
     TProgram program;
     for (auto [shader, source] : {std::pair{&vs, &vertexSource}, std::pair{&fs, &fragmentSource}}) {
         if (source->empty()) continue;
+        // glslang walks expressions recursively: a text too deep for its
+        // stack is refused before it is parsed.
+        if (!CheckShaderSourceDepth(*source, errorLog)) return {};
         const char* text = source->c_str();
         shader->setStrings(&text, 1);
         if (!shader->parse(GetDefaultResources(), 110, false, EShMsgDefault)) {
@@ -1461,6 +1545,10 @@ bool BuildRuntimeShaderContainer(const std::string& fragmentSource, const std::s
     TProgram program;
     TShader fragment(EShLangFragment), vertex(EShLangVertex);
     auto parse = [&](TShader& shader, const std::string& source) {
+        if (!CheckShaderSourceDepth(source, output)) {
+            if (LogLevel > 1) LogMessageUTF8Arg(2, L"%s", output.c_str());
+            return false;
+        }
         const char* text = source.c_str();
         shader.setStrings(&text, 1);
         if (shader.parse(GetDefaultResources(), 110, ENoProfile, false, false, EShMsgDefault, includer)) return true;

@@ -42,15 +42,21 @@ public:
         renderer->scriptShaders.push_back(program);
         // A program that does not build stays in the list, invalid: the
         // numbers of later programs must not depend on it.
+        bool built = false;
         if (!fFragment.empty()) {
-            program->CreateRuntime(fFragment.c_str(), fVertex.c_str(), nullptr, nullptr);
+            built = program->CreateRuntime(fFragment.c_str(), fVertex.c_str(), nullptr, nullptr);
         } else if (fVertex.find("QMCBIN") != std::string::npos) {
             const std::string container = UnpackShaderBundle(fVertex);
             if (container.empty()) return false;
-            program->Compile(container, "memory-file");
+            built = program->Compile(container, "memory-file");
         } else {
-            program->Load(fVertex.c_str());
+            built = program->Load(fVertex.c_str());
         }
+        // The device told why; this tells which of the game's programs it
+        // was, as a game compiles several.
+        if (!built && LogLevel >= 0)
+            LogMessage(0, L"shaderCompile: program %d did not build; its passes draw with the renderer's own program",
+                       int32_t(renderer->scriptShaders.size()));
         return Execute();
     }
     bool Execute() override {
