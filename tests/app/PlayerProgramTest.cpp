@@ -224,19 +224,36 @@ TEST_F(PlayerProgram, AnOldSavegameLoadsIntoAnUpdatedGameOrIsRefusedWithALogLine
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"the saved scene removed", "Hall", nullptr, "Scene", "Hall",
+        {"the saved scene removed",
+         "Hall",
+         nullptr,
+         "Scene",
+         "Hall",
          {"The savegame state names object 1 of table Scenes, which the game does not have (saved as \"Hall\"); what "
           "it saved of it is left out",
           "the savegame " + savegame + " has no current scene; the game enters its start scene Garden",
           "The game starts from the savegame at scene Garden with character Quill"}},
-        {"a character removed", "Garden", nullptr, "Character", "Wren",
+        {"a character removed",
+         "Garden",
+         nullptr,
+         "Character",
+         "Wren",
          {"The savegame state names object 1 of table Characters, which the game does not have (saved as \"Wren\")",
           "The game starts from the savegame at scene Garden with character Quill"}},
         // The dialog is no row of the state: nothing else would say it is gone.
-        {"the running dialog removed", "Garden", "Chat", "Dialog", "Chat",
-         {"the savegame " + savegame + " was saved in dialog 0, which the game no longer has; the game goes on without it",
+        {"the running dialog removed",
+         "Garden",
+         "Chat",
+         "Dialog",
+         "Chat",
+         {"the savegame " + savegame +
+              " was saved in dialog 0, which the game no longer has; the game goes on without it",
           "The game starts from the savegame at scene Garden with character Quill"}},
-        {"a state that is no state", nullptr, nullptr, nullptr, nullptr,
+        {"a state that is no state",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
          {"ReadSavegameInfo: the state of the savegame " + savegame + " cannot be read",
           "The game starts at scene Garden with character Quill and start action Welcome"}},
     };

@@ -527,7 +527,8 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     TOutput out;
     if (!out.Open(tmpPath)) {
         const int error = errno;
-        LogFailure(op, path, L"the temporary file " + ShownPath(tmpPath) + L" cannot be created: " + SystemErrorTextWide(error));
+        LogFailure(op, path,
+                   L"the temporary file " + ShownPath(tmpPath) + L" cannot be created: " + SystemErrorTextWide(error));
         return false;
     }
     auto fail = [&](const std::wstring& step) {

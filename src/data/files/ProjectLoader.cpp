@@ -702,11 +702,10 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 // An update of the game removed it: the player is told what
                 // of the saved game is gone, by the name it was saved under.
                 if (LogAdmits(1)) {
-                    const std::wstring saved = name && name->kind == TLoadValue::kText && name->length > 0
-                                                   ? L" (saved as \"" +
-                                                         UTF8StringToWide(std::string(name->text, name->length)) +
-                                                         L"\")"
-                                                   : std::wstring();
+                    const std::wstring saved =
+                        name && name->kind == TLoadValue::kText && name->length > 0
+                            ? L" (saved as \"" + UTF8StringToWide(std::string(name->text, name->length)) + L"\")"
+                            : std::wstring();
                     LogMessage(1,
                                L"The savegame state names object %d of table %s, which the game does not have%s; what "
                                L"it saved of it is left out",

@@ -251,8 +251,8 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
     const bool loaded = game.LoadFile(kStateKey, password);
     CloseAuxContainer();
     if (!loaded) {
-        if (LogLevel >= 0) LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read",
-                                    ShownPath(path).c_str());
+        if (LogLevel >= 0)
+            LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read", ShownPath(path).c_str());
         return false;
     }
     // The animations first: actions restored next may wait on them.
