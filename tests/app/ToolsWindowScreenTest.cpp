@@ -163,6 +163,37 @@ TEST(ToolsWindowScreen, ALetterTypedRightAfterTheFirstTabOpensItsPanel) {
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
 }
 
+// The pointer rests over the dialog from before the Tab that shows the
+// window: the keys typed into the Lua Execute editor stay with it, and the
+// demo's "m" key (which opens its menu) does not reach the game, where the
+// window took the pointer for being over its statistics bar.
+TEST(ToolsWindowScreen, KeysTypedWithThePointerAtRestStayWithTheEditor) {
+    XScreenHome screen;
+    const std::string shot = screen.home.OS("typed.ppm");
+    ASSERT_EQ(RunPlayerScript(screen, "rest.sh",
+                              "sleep 1\n"
+                              "xdotool mousemove 400 300; sleep 0.3\n"
+                              "xdotool key Tab; sleep 1\n"
+                              "xdotool type e; sleep 1\n"
+                              "xdotool type --delay 30 \"print('m' .. 'enu ' .. #'mm')\"; xdotool key Return\n"
+                              "i=0\n"
+                              "while ! grep -q 'menu 2' \"$log\"; do\n"
+                              "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                              "done\n"
+                              "sleep 1\n"
+                              "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                              "kill -TERM $pid; wait $pid\n",
+                              {shot}),
+              0);
+    EXPECT_NE(screen.Log().find("menu 2"), std::string::npos) << screen.Log();
+    Screenshot typed;
+    ASSERT_TRUE(typed.Read(ReadBytes(shot)));
+    // The garden's lawn still shows beside the dialog: the menu scene would
+    // have replaced it.
+    const uint32_t lawn = 0x3C7832;
+    for (auto [x, y] : {std::pair{82, 460}, {717, 460}}) EXPECT_PRED2(Near, typed.At(x, y), lawn);
+}
+
 // The intro movie presents its own pictures, without the tools window over
 // them: Tab and the keys typed while it plays open no unseen editor and run
 // nothing, and once the game has started Tab shows the window as usual.
