@@ -16,8 +16,10 @@
 namespace {
 
 // Opens the Lua Execute panel over the running demo, types the shell word
-// typed there, presses Return and waits until the log shows logged.
-int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged) {
+// typed there, presses Return and waits until the log shows logged; then
+// runs the shell lines then (with the further arguments as $3 and on).
+int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged,
+                       const std::string& then = "", const std::vector<std::string>& more = {}) {
     return RunPlayerScript(screen, "type.sh",
                            "sleep 1\n"
                            "xdotool mousemove 400 300; sleep 0.3\n"
@@ -31,8 +33,9 @@ int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, cons
                                logged +
                                "' \"$log\"; do\n"
                                "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                               "done\n"
-                               "kill -TERM $pid; wait $pid\n");
+                               "done\n" +
+                               then + "kill -TERM $pid; wait $pid\n",
+                           more);
 }
 
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
@@ -170,20 +173,10 @@ TEST(ToolsWindowScreen, ALetterTypedRightAfterTheFirstTabOpensItsPanel) {
 TEST(ToolsWindowScreen, KeysTypedWithThePointerAtRestStayWithTheEditor) {
     XScreenHome screen;
     const std::string shot = screen.home.OS("typed.ppm");
-    ASSERT_EQ(RunPlayerScript(screen, "rest.sh",
-                              "sleep 1\n"
-                              "xdotool mousemove 400 300; sleep 0.3\n"
-                              "xdotool key Tab; sleep 1\n"
-                              "xdotool type e; sleep 1\n"
-                              "xdotool type --delay 30 \"print('m' .. 'enu ' .. #'mm')\"; xdotool key Return\n"
-                              "i=0\n"
-                              "while ! grep -q 'menu 2' \"$log\"; do\n"
-                              "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                              "done\n"
-                              "sleep 1\n"
-                              "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-                              "kill -TERM $pid; wait $pid\n",
-                              {shot}),
+    ASSERT_EQ(TypeIntoLuaExecute(screen, "\"print('m' .. 'enu ' .. #'mm')\"", "menu 2",
+                                 "sleep 1\n"
+                                 "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n",
+                                 {shot}),
               0);
     EXPECT_NE(screen.Log().find("menu 2"), std::string::npos) << screen.Log();
     Screenshot typed;
