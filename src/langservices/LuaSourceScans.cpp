@@ -1,6 +1,7 @@
 #include "langservices/LuaSourceScans.h"
 
 #include <memory>
+#include <utility>
 
 #include "langservices/LuaFrontEnd.h"
 #include "langservices/LuaResolve.h"
@@ -91,6 +92,12 @@ void ScanLuaCrossReferences(std::string_view text,
                             std::function<void(const std::vector<LuaEntryStep>&, size_t, bool)> report,
                             std::vector<std::string>& modules) {
     LuaFrontEnd front(text);
+    ScanLuaCrossReferences(front, std::move(report), modules);
+}
+
+void ScanLuaCrossReferences(LuaFrontEnd& front,
+                            std::function<void(const std::vector<LuaEntryStep>&, size_t, bool)> report,
+                            std::vector<std::string>& modules) {
     std::unique_ptr<LScopeNode> root(BuildLuaScopeTree(front.Parse()));
     modules = RequiredModules(root.get());
     if (!root) return;

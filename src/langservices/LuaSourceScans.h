@@ -35,5 +35,13 @@ void ScanLuaCrossReferences(
     std::string_view text, std::function<void(const std::vector<LuaEntryStep>& path, size_t line, bool isWrite)> report,
     std::vector<std::string>& modules);
 
+// The same scan over a text that `front` has lexed (and perhaps parsed)
+// already, so that a caller that also wants its tokens or syntax errors pays
+// for one parse only: a large source costs hundreds of bytes per character.
+class LuaFrontEnd;
+void ScanLuaCrossReferences(
+    LuaFrontEnd& front, std::function<void(const std::vector<LuaEntryStep>& path, size_t line, bool isWrite)> report,
+    std::vector<std::string>& modules);
+
 // The names of the require('name') call statements of a scope tree.
 std::vector<std::string> RequiredModules(const LScopeNode* root);

@@ -16,8 +16,10 @@
 namespace {
 
 // Opens the Lua Execute panel over the running demo, types the shell word
-// typed there, presses Return and waits until the log shows logged.
-int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged) {
+// typed there, presses Return and waits until the log shows logged; then
+// runs the shell lines then (with the further arguments as $3 and on).
+int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, const std::string& logged,
+                       const std::string& then = "", const std::vector<std::string>& more = {}) {
     return RunPlayerScript(screen, "type.sh",
                            "sleep 1\n"
                            "xdotool mousemove 400 300; sleep 0.3\n"
@@ -31,8 +33,9 @@ int TypeIntoLuaExecute(const XScreenHome& screen, const std::string& typed, cons
                                logged +
                                "' \"$log\"; do\n"
                                "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                               "done\n"
-                               "kill -TERM $pid; wait $pid\n");
+                               "done\n" +
+                               then + "kill -TERM $pid; wait $pid\n",
+                           more);
 }
 
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
@@ -161,6 +164,60 @@ TEST(ToolsWindowScreen, ALetterTypedRightAfterTheFirstTabOpensItsPanel) {
               0);
     const std::string log = screen.Log();
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
+}
+
+// The pointer rests over the dialog from before the Tab that shows the
+// window: the keys typed into the Lua Execute editor stay with it, and the
+// demo's "m" key (which opens its menu) does not reach the game, where the
+// window took the pointer for being over its statistics bar.
+TEST(ToolsWindowScreen, KeysTypedWithThePointerAtRestStayWithTheEditor) {
+    XScreenHome screen;
+    const std::string shot = screen.home.OS("typed.ppm");
+    ASSERT_EQ(TypeIntoLuaExecute(screen, "\"print('m' .. 'enu ' .. #'mm')\"", "menu 2",
+                                 "sleep 1\n"
+                                 "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n",
+                                 {shot}),
+              0);
+    EXPECT_NE(screen.Log().find("menu 2"), std::string::npos) << screen.Log();
+    Screenshot typed;
+    ASSERT_TRUE(typed.Read(ReadBytes(shot)));
+    // The garden's lawn still shows beside the dialog: the menu scene would
+    // have replaced it.
+    const uint32_t lawn = 0x3C7832;
+    for (auto [x, y] : {std::pair{82, 460}, {717, 460}}) EXPECT_PRED2(Near, typed.At(x, y), lawn);
+}
+
+// The intro movie presents its own pictures, without the tools window over
+// them: Tab and the keys typed while it plays open no unseen editor and run
+// nothing, and once the game has started Tab shows the window as usual.
+TEST(ToolsWindowScreen, KeysTypedDuringTheIntroMovieReachNoUnseenWindow) {
+    XScreenHome screen;
+    const std::string script = screen.home.OS("intro.sh");
+    WriteBytes(script,
+               "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+               "\"$1\" -w \"$2\" & pid=$!\n"
+               "i=0\n"
+               "while ! xdotool search --pid $pid >/dev/null 2>&1; do\n"
+               "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.05\n"
+               "done\n"
+               "xdotool mousemove 400 300 key --delay 0 Tab e\n"
+               "xdotool type --delay 5 \"print('in' .. 'movie')\"; xdotool key Return\n"
+               "i=0\n"
+               "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+               "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+               "done\n"
+               "sleep 1; xdotool key Tab; sleep 1; xdotool type e; sleep 1\n"
+               "xdotool type --delay 30 \"print('after' .. 'wards')\"; xdotool key Return\n"
+               "i=0\n"
+               "while ! grep -q 'afterwards' \"$log\"; do\n"
+               "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+               "done\n"
+               "kill -TERM $pid; wait $pid\n");
+    ASSERT_TRUE(RunOnXScreen(script));
+    const std::string log = screen.Log();
+    ASSERT_NE(log.find("The game starts"), std::string::npos) << log;
+    EXPECT_EQ(log.find("inmovie"), std::string::npos) << log;
+    EXPECT_NE(log.find("afterwards"), std::string::npos) << log;
 }
 
 // The rows of text (light pixels) in the screen rectangle: for each, the

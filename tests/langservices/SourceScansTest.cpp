@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "langservices/LuaFrontEnd.h"
 #include "langservices/LuaSourceScans.h"
 #include "langservices/LuaTestSupport.h"
 
@@ -70,6 +72,33 @@ TEST(LuaSourceScans, CrossReferencesAndModules) {
     EXPECT_EQ(reports, (std::vector<std::string>{"3 read g", "1 write g", "2 read require", "5 read require",
                                                  "6 read require", "3 read print", "4 write game", "4 read game.scene",
                                                  "4 read game.scene.name", "6 read name"}));
+}
+
+// A front end that has parsed already (as the scan tool's, for its syntax
+// errors) is scanned without a second parse, with the same reports, errors
+// kept, and syntax errors not stopping the scan.
+TEST(LuaSourceScans, CrossReferencesOverAParsedFrontEnd) {
+    const std::string text = "g = 1\nrequire('m')\nlocal = 2\nprint(g)\n";
+    auto scan = [](auto&& source) {
+        std::vector<std::string> reports, modules;
+        ScanLuaCrossReferences(
+            source,
+            [&reports](const std::vector<LuaEntryStep>& path, size_t line, bool isWrite) {
+                reports.push_back(std::to_string(line) + (isWrite ? " write " : " read ") + path.back().Name());
+            },
+            modules);
+        reports.insert(reports.end(), modules.begin(), modules.end());
+        return reports;
+    };
+    LuaFrontEnd front(text);
+    LuaParser::ChunkContext* tree = front.Parse();
+    const size_t errors = front.Errors().size();
+    ASSERT_GT(errors, 0u);
+    const std::vector<std::string> fromFront = scan(front);
+    EXPECT_EQ(fromFront, scan(std::string_view(text)));
+    EXPECT_NE(std::find(fromFront.begin(), fromFront.end(), "1 write g"), fromFront.end());
+    EXPECT_EQ(front.Parse(), tree);
+    EXPECT_EQ(front.Errors().size(), errors);
 }
 
 TEST(LuaSourceScans, ReplaceAll) {

@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
         std::cout << DumpLuaScopes(root.get(), front.Tokens());
     } else {
         std::vector<std::string> modules;
+        // The scan reuses the parse above: parsing a large file twice would
+        // hold two token lists and trees at once.
         ScanLuaCrossReferences(
-            text.str(),
+            front,
             [](const std::vector<LuaEntryStep>& path, size_t line, bool isWrite) {
                 std::string name;
                 for (const LuaEntryStep& step : path) name += (name.empty() ? "" : ".") + step.Name();

@@ -240,6 +240,16 @@ bool TDevTools::Update(SDL_Event& in) {
             shown = !shown;
             // Hiding gives the Tab to the game untranslated.
             if (!shown) return false;
+            // Keys typed from now on go by where the pointer rests; one that
+            // has not moved since the game started (or while the window was
+            // hidden) must not count as over the statistics bar, which hands
+            // every key to the game as well.
+            int x = 0, y = 0;
+            SDL_Window* window = SDL_GetWindowFromID(in.key.windowID);
+            if (window && SDL_GetMouseFocus() == window) {
+                SDL_GetMouseState(&x, &y);
+                GuiMousePosition = {x, y};
+            }
         }
     }
     if (!shown) return false;

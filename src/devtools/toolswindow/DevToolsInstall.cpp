@@ -16,7 +16,12 @@ void InstallDeveloperTools() {
     player.startServices = [startBefore](TGameControl& control, const TPlayerSettings& settings) {
         if (startBefore) startBefore(control, settings);
         gTools = std::make_unique<TDevTools>(&control);
-        control.Hooks().devToolsEvent = [](SDL_Event& event) { return gTools && gTools->Update(event); };
+        // A full-screen movie presents its own pictures and the window is not
+        // drawn over them: while one plays, keys and clicks are the movie's,
+        // not an unseen editor's.
+        control.Hooks().devToolsEvent = [game = &control](SDL_Event& event) {
+            return gTools && !game->IsMovieFullScreen() && gTools->Update(event);
+        };
         auto drawBefore = control.Hooks().drawDeveloperTools;
         control.Hooks().drawDeveloperTools = [drawBefore] {
             if (drawBefore) drawBefore();
