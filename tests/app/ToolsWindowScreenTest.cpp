@@ -193,26 +193,25 @@ TEST(ToolsWindowScreen, KeysTypedWithThePointerAtRestStayWithTheEditor) {
 TEST(ToolsWindowScreen, KeysTypedDuringTheIntroMovieReachNoUnseenWindow) {
     XScreenHome screen;
     const std::string script = screen.home.OS("intro.sh");
-    WriteBytes(script,
-               "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-               "\"$1\" -w \"$2\" & pid=$!\n"
-               "i=0\n"
-               "while ! xdotool search --pid $pid >/dev/null 2>&1; do\n"
-               "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.05\n"
-               "done\n"
-               "xdotool mousemove 400 300 key --delay 0 Tab e\n"
-               "xdotool type --delay 5 \"print('in' .. 'movie')\"; xdotool key Return\n"
-               "i=0\n"
-               "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-               "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-               "done\n"
-               "sleep 1; xdotool key Tab; sleep 1; xdotool type e; sleep 1\n"
-               "xdotool type --delay 30 \"print('after' .. 'wards')\"; xdotool key Return\n"
-               "i=0\n"
-               "while ! grep -q 'afterwards' \"$log\"; do\n"
-               "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-               "done\n"
-               "kill -TERM $pid; wait $pid\n");
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" -w \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! xdotool search --pid $pid >/dev/null 2>&1; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.05\n"
+                       "done\n"
+                       "xdotool mousemove 400 300 key --delay 0 Tab e\n"
+                       "xdotool type --delay 5 \"print('in' .. 'movie')\"; xdotool key Return\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "sleep 1; xdotool key Tab; sleep 1; xdotool type e; sleep 1\n"
+                       "xdotool type --delay 30 \"print('after' .. 'wards')\"; xdotool key Return\n"
+                       "i=0\n"
+                       "while ! grep -q 'afterwards' \"$log\"; do\n"
+                       "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "kill -TERM $pid; wait $pid\n");
     ASSERT_TRUE(RunOnXScreen(script));
     const std::string log = screen.Log();
     ASSERT_NE(log.find("The game starts"), std::string::npos) << log;
