@@ -197,50 +197,44 @@ TEST(PlayerClicks, AClickEndsTheSpokenLineAndQuillStays) {
     EXPECT_EQ(seen[line + 2].x, seen[line].x) << log;
 }
 
-// xdotool's windowclose destroys the window itself, as a tool or a careless
-// window manager may: the X errors that follow are logged and the game ends
-// normally (exit code 0, settings written), where the X library's own error
-// handler ended the process with exit code 1 and a crash report.
+// Another program destroys the player's window (xdotool's windowclose, as a
+// tool or a careless window manager may): the X errors that follow are logged
+// and the game ends normally (exit code 0, settings written, no crash report).
+// Shown, the first request that names the gone window ends the game, where
+// the X library's own error handler ended the process with exit code 1.
+// Hidden, the player waits for its next event and only a quit request ends
+// it: SDL's wait never woke for that request (its wake-up message went to the
+// gone window), so the watchdog ended the game, and the message's error could
+// then end it with exit code 134.
 TEST(PlayerWindowDestroyed, TheGameEndsAsWhenItsWindowIsClosed) {
-    XScreenHome screen;
-    const std::string script = screen.home.OS("destroy.sh");
-    WriteBytes(script, std::string(kStartPlayerAndWait) + "sleep 1\n"
-                                                          "xdotool windowclose $(xdotool search --pid $pid | head -1)\n"
-                                                          // A player that does not end is killed a minute later.
-                                                          "( sleep 60; kill -KILL $pid ) & guard=$!\n"
-                                                          "wait $pid; echo $? > \"$3\"; kill $guard\n");
-    const std::string status = screen.home.OS("status.txt");
-    ASSERT_TRUE(RunOnXScreen(script, {status}));
-    const std::string log = screen.Log();
-    EXPECT_EQ(ReadBytes(status), "0\n") << log;
-    // BadWindow or BadDrawable, whichever request first names the gone window.
-    EXPECT_NE(log.find("X error: Bad"), std::string::npos) << log;
-    EXPECT_NE(log.find("The game ends after"), std::string::npos) << log;
-    EXPECT_NE(ReadBytes(screen.home.OS("Quillmoran/Demo/config.ini")).find("MusicVolume = "), std::string::npos);
-    EXPECT_EQ(access(screen.home.OS("Quillmoran/Demo/qmplayer.dmp").c_str(), F_OK), -1) << log;
-}
-
-// A hidden window waits for the next event; destroyed while hidden, it never
-// got the message that wakes the wait for a quit request, so SIGTERM went
-// unheard until the watchdog ended the game, and the message's error then
-// ended it with exit code 134.
-TEST(PlayerWindowDestroyed, AHiddenWindowDestroyedStillEndsOnTheQuitRequest) {
-    XScreenHome screen;
-    const std::string script = screen.home.OS("hidden.sh");
-    WriteBytes(script, std::string(kStartPlayerAndWait) + "sleep 1\n"
-                                                          "w=$(xdotool search --pid $pid | head -1)\n"
-                                                          "xdotool windowunmap $w; sleep 0.5\n"
-                                                          "xdotool windowclose $w; sleep 0.5\n"
-                                                          "kill -TERM $pid\n"
-                                                          "( sleep 60; kill -KILL $pid ) & guard=$!\n"
-                                                          "wait $pid; echo $? > \"$3\"; kill $guard\n");
-    const std::string status = screen.home.OS("status.txt");
-    ASSERT_TRUE(RunOnXScreen(script, {status}));
-    const std::string log = screen.Log();
-    EXPECT_EQ(ReadBytes(status), "0\n") << log;
-    EXPECT_NE(log.find("The game ends after"), std::string::npos) << log;
-    EXPECT_EQ(log.find("the watchdog ends it"), std::string::npos) << log;
-    EXPECT_NE(ReadBytes(screen.home.OS("Quillmoran/Demo/config.ini")).find("MusicVolume = "), std::string::npos);
+    const struct {
+        const char* name;
+        const char* steps;
+    } cases[] = {
+        {"shown", "xdotool windowclose $w\n"},
+        {"hidden", "xdotool windowunmap $w; sleep 0.5\nxdotool windowclose $w; sleep 0.5\nkill -TERM $pid\n"},
+    };
+    for (const auto& c : cases) {
+        XScreenHome screen;
+        const std::string script = screen.home.OS("destroy.sh");
+        WriteBytes(script, std::string(kStartPlayerAndWait) + "sleep 1\nw=$(xdotool search --pid $pid | head -1)\n" +
+                               c.steps +
+                               // A player that does not end is killed a minute later.
+                               "( sleep 60; kill -KILL $pid ) & guard=$!\n"
+                               "wait $pid; echo $? > \"$3\"; kill $guard\n");
+        const std::string status = screen.home.OS("status.txt");
+        ASSERT_TRUE(RunOnXScreen(script, {status})) << c.name;
+        const std::string log = screen.Log();
+        EXPECT_EQ(ReadBytes(status), "0\n") << c.name << "\n" << log;
+        // BadWindow or BadDrawable, whichever request first names the gone
+        // window.
+        if (std::string(c.name) == "shown") EXPECT_NE(log.find("X error: Bad"), std::string::npos) << log;
+        EXPECT_NE(log.find("The game ends after"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("the watchdog ends it"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_NE(ReadBytes(screen.home.OS("Quillmoran/Demo/config.ini")).find("MusicVolume = "), std::string::npos)
+            << c.name;
+        EXPECT_EQ(access(screen.home.OS("Quillmoran/Demo/qmplayer.dmp").c_str(), F_OK), -1) << c.name << "\n" << log;
+    }
 }
 
 }  // namespace
