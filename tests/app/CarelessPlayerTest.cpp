@@ -18,12 +18,6 @@
 
 namespace {
 
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 // F5 held for a second and a half saves the game once; Alt+Return held as
 // long takes the window to full screen once (and leaves it there), where
 // every repeat used to save again and flip the window back and forth.
@@ -41,7 +35,7 @@ TEST(PlayerKeys, AHeldKeyActsOnce) {
     const std::string windows = screen.home.OS("windows.txt");
     ASSERT_TRUE(RunOnXScreen(script, {windows}));
     const std::string log = screen.Log();
-    EXPECT_EQ(CountOf(log, "Saved the game into"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "Saved the game into"), 1u) << log;
     // The full-screen window covers the whole 800x600 screen.
     EXPECT_NE(ReadBytes(windows).find("800x600+0+0"), std::string::npos) << ReadBytes(windows);
 }
@@ -228,7 +222,9 @@ TEST(PlayerWindowDestroyed, TheGameEndsAsWhenItsWindowIsClosed) {
         EXPECT_EQ(ReadBytes(status), "0\n") << c.name << "\n" << log;
         // BadWindow or BadDrawable, whichever request first names the gone
         // window.
-        if (std::string(c.name) == "shown") EXPECT_NE(log.find("X error: Bad"), std::string::npos) << log;
+        if (std::string(c.name) == "shown") {
+            EXPECT_NE(log.find("X error: Bad"), std::string::npos) << log;
+        }
         EXPECT_NE(log.find("The game ends after"), std::string::npos) << c.name << "\n" << log;
         EXPECT_EQ(log.find("the watchdog ends it"), std::string::npos) << c.name << "\n" << log;
         EXPECT_NE(ReadBytes(screen.home.OS("Quillmoran/Demo/config.ini")).find("MusicVolume = "), std::string::npos)

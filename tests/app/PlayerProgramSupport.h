@@ -320,12 +320,6 @@ protected:
     std::string DemoFolder() { return home.OS("data/Quillmoran/Demo"); }
 
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    static size_t Occurrences(const std::string& text, const std::string& part) {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-        return count;
-    }
-
     // The frame count of the log's last line "The game ends after N frames";
     // -1 when there is none.
     static int FramesPlayed(const std::string& log) {

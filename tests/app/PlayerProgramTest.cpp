@@ -569,10 +569,7 @@ TEST_F(PlayerProgram, AnOrvekRuntimeErrorInAnUpdateIsLoggedOnceWithItsScriptAndL
     ASSERT_NE(frame, std::string::npos) << log;
     EXPECT_EQ(log.substr(log.find(" line ", frame), 9), " line 11+") << log;
     EXPECT_TRUE(Has(log, "Orvek: line 11 is line 11 of the game script 'Butterfly'")) << log;
-    size_t errors = 0;
-    for (size_t at = log.find("nullcheck fail\n"); at != std::string::npos; at = log.find("nullcheck fail\n", at + 1))
-        ++errors;
-    EXPECT_EQ(errors, 1u) << log;
+    EXPECT_EQ(Occurrences(log, "nullcheck fail\n"), 1u) << log;
     EXPECT_GT(FramesPlayed(log), 2) << log;
     EXPECT_TRUE(Has(log, "more times: nullcheck fail at Flutter::Update+0x")) << log;
 }
@@ -609,7 +606,9 @@ TEST_F(PlayerProgram, ScriptsMisusingTheEngineAreLoggedAndTheGameGoesOn) {
     for (const auto& c : cases) {
         const std::string log = PlayedLogWithScriptLine("ticks = ticks + 1", c.line);
         EXPECT_TRUE(Has(log, c.logged)) << c.line << "\n" << log;
-        if (c.times) EXPECT_EQ(Occurrences(log, c.logged), c.times) << c.line << "\n" << log;
+        if (c.times) {
+            EXPECT_EQ(Occurrences(log, c.logged), c.times) << c.line << "\n" << log;
+        }
         EXPECT_GT(FramesPlayed(log), 0) << c.line << "\n" << log;
     }
 }

@@ -93,6 +93,13 @@ private:
     std::string fOS;
 };
 
+// How often part stands in text, counted without overlaps (log lines).
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 inline void WriteBytes(const std::string& osPath, const std::string& bytes) {
     std::ofstream out(osPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));

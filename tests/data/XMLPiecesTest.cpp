@@ -626,12 +626,6 @@ private:
     bool fGaveUp = false;
 };
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // The walk goes over the skeleton while the pieces are parsed, and takes

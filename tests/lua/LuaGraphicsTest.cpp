@@ -72,12 +72,6 @@ protected:
     lua_State* L = nullptr;
 };
 
-int Occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // Output of a coreutils digest over the bytes, without the file name.
 std::string Coreutils(const std::string& tool, const std::string& bytes) {
     char path[] = "/tmp/qm_digestXXXXXX";
@@ -113,7 +107,7 @@ TEST_F(LuaGraphics, DrawListsRunAtTheirPlacesInTheFrame) {
         "graphics.addDrawFunc('graphics.drawBox(10, 10, 20, 20, 0x0000ff)')\n"
         "graphics.addDrawFunc('graphics.drawBox(15, 15, 5, 5, 0x00ff00)', 1)\n");
     TFrameDrawing drawing(control, *renderer);
-    int firstFrameReports = 0;
+    size_t firstFrameReports = 0;
     for (int frame = 0; frame < 3; ++frame) {
         drawing.DrawFrame();
         device->BindBackBuffer();
@@ -707,7 +701,7 @@ TEST_F(LuaGraphics, DrawCallbacksDrawTheirSpritesThemselves) {
         EXPECT_TRUE(Near(PixelAt(22, 12, kSurfaceHeight), {0, 0, 0, 0}));
         EXPECT_TRUE(Near(PixelAt(1, 1, kSurfaceHeight), {0, 255, 0, 255}));
     }
-    EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'drawQuad'"), 1) << fLog.Text();
+    EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'drawQuad'"), 1u) << fLog.Text();
     Run("s = nil\nquad = nil\ncorners = nil\ncollectgarbage()");
 }
 

@@ -1,3 +1,4 @@
+#include "base/FileTestSupport.h"
 #include "LuaTestSupport.h"
 
 #include <chrono>
@@ -281,12 +282,6 @@ TEST_F(TInterruptTest, ALongRunIsLoggedOnceWithItsScriptAndLine) {
     EXPECT_TRUE(fLog.Contains("A Lua script has been running for more than 50 ms: clouds line ")) << fLog.Text();
     const std::string text = fLog.Text();
     EXPECT_EQ(text.find("has been running"), text.rfind("has been running")) << text;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ constexpr size_t kMaxTraceFrames = 64;
 std::string FormatStackTrace();
 // The same, with the source line of the innermost frame that has one (-1
 // for none), the innermost frame's own line of the trace and the return
-// addresses of
-// the frames (which tell code compiled again from the same text apart).
+// addresses of the frames (which tell code compiled again from the same text
+// apart).
 std::string FormatStackTrace(int32_t& innermostLine, std::string& innermostFrame,
                              std::vector<uintptr_t>* addresses = nullptr);
 

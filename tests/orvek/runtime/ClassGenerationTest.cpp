@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "base/FileTestSupport.h"
 #include "base/ScriptQuit.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
@@ -335,12 +336,6 @@ class Make {
 namespace {
 
 uint64_t RunStuck(void* entry) { return uint64_t(reinterpret_cast<int (*)()>(entry)()); }
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 // A callback that fails the same way each frame is logged once and then
 // counted; errors that differ (another place, another message) are each

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileTestSupport.h"
 #include "audio/movies/Movie.h"
 #include "base/Hash.h"
 #include "base/Noise.h"
@@ -127,12 +128,6 @@ template <typename F> std::string LogOf(F body) {
         },
         &body);
     return log.Text();
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
 }
 
 void ClearTarget() {
